@@ -1,0 +1,66 @@
+// The main dialog: the file list, the five command buttons, the measurement
+// record of the file in hand and the operations that fill and use it.
+#pragma once
+
+#include "exif/IfdEntry.h"
+#include "platform/Dialog.h"
+
+#include <cstdint>
+
+class CExifToolDlg : public CDialog {
+public:
+    explicit CExifToolDlg(CWnd* pParent = nullptr);
+    ~CExifToolDlg() override;
+
+    // Measurement record of the file last measured.
+    std::int32_t m_nImageWidth;
+    std::int32_t m_nImageHeight;
+    std::int32_t m_nExifWidth;
+    std::int32_t m_nExifHeight;
+
+    CButton m_btnCorrect;
+    CButton m_btnCheck;
+    CButton m_btnDeleteAll;
+    CListBox m_lstFiles;
+    platform::IconHandle m_hIcon;
+
+    // Field and entry readers over the current Exif block image. Both return 1;
+    // they return 0, leaving cursor and destination untouched, only when the
+    // bytes would lie outside the image.
+    static int ReadValue(int& nCursor, std::uint16_t& value, unsigned nBytes, BOOL bBigEndian);
+    static int ReadValue(int& nCursor, std::uint32_t& value, unsigned nBytes, BOOL bBigEndian);
+    static int ReadIfdEntry(int& nCursor, IfdEntry& entry, BOOL bBigEndian);
+
+    int FindExifTag(std::uint16_t wTag);
+    void LoadExifInfo();
+
+    void MeasureListItem(int nIndex);
+    void MeasureImage();
+
+    static void PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, std::int32_t nLength);
+
+    // Handlers.
+    void OnCheck();
+    void OnExifTagCorrect();
+    void OnAddFile();
+    void OnDeleteAll();
+    void OnSelchangeFileList();
+    void OnSysCommand(UINT nID, std::intptr_t lParam);
+    void OnPaint();
+    platform::IconHandle OnQueryDragIcon();
+
+    BOOL OnInitDialog() override;
+    const platform::MessageMap* GetMessageMap() const override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    static const platform::MessageMapEntry s_entries[];
+    static const platform::MessageMap s_messageMap;
+};
+
+// State of the file being measured, shared by the measurement and the commands.
+extern char g_szCurrentPath[260];
+extern int g_nWidthEntryEnd;
+extern int g_nHeightEntryEnd;

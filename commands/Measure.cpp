@@ -1,0 +1,42 @@
+// The per-file sequence that both commands run: take one list item's path,
+// clear the record, read the frame size, then the Exif values and positions.
+#include "app/ExifToolDlg.h"
+#include "jpeg/JpegProbe.h"
+#include "platform/File.h"
+#include "platform/Stream.h"
+
+#include <cerrno>
+#include <string>
+
+char g_szCurrentPath[260] = {};
+
+void CExifToolDlg::MeasureListItem(int nIndex)
+{
+    // A path that cannot fit the buffer is refused as an invalid name rather
+    // than cut short, which could name another file.
+    const int nLength = m_lstFiles.GetTextLen(nIndex);
+    if (nLength != LB_ERR && nLength >= static_cast<int>(sizeof g_szCurrentPath)) {
+        throw CFileException(CFileException::badPath, ENAMETOOLONG,
+                             m_lstFiles.Items()[static_cast<std::size_t>(nIndex)]);
+    }
+    m_lstFiles.GetText(nIndex, g_szCurrentPath, sizeof g_szCurrentPath);
+
+    m_nImageWidth = 0;
+    m_nImageHeight = 0;
+    m_nExifWidth = 0;
+    m_nExifHeight = 0;
+    g_nWidthEntryEnd = 0;
+    g_nHeightEntryEnd = 0;
+
+    MeasureImage();
+    LoadExifInfo();
+}
+
+void CExifToolDlg::MeasureImage()
+{
+    FILE* stream = platform::OpenReadStream(g_szCurrentPath);
+    if (!stream)
+        return;  // not reported here: the Exif load's open says why
+    ProbeJpegSize(stream, &m_nImageWidth, &m_nImageHeight);
+    std::fclose(stream);
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build (and, with "test", the tests)
+# need, when any of them is missing. Run as root on Debian 12.
+set -euo pipefail
+
+packages=(cmake make g++ pkg-config libjpeg62-turbo-dev
+          qt6-base-dev qt6-translations-l10n fonts-arphic-uming)
+if [ "${1:-}" = test ]; then
+  packages+=(libgtest-dev googletest)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,72 @@
+// Control objects bound to the controls of a dialog template. Each keeps its
+// own state (enabled flag, list items, selection), so the dialog's logic runs
+// the same with or without a window; a backend attaches a ControlPeer to show
+// that state in a real widget.
+#pragma once
+
+#include "platform/Ui.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual void EnabledChanged(bool enabled) = 0;
+    virtual void ContentChanged() {}  // list items or selection changed
+};
+
+}  // namespace platform
+
+class CWnd {
+public:
+    virtual ~CWnd() = default;
+
+    BOOL EnableWindow(BOOL enable);  // returns TRUE when it was disabled before
+    BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }
+    int GetDlgCtrlID() const { return m_nID; }
+
+    void AttachControl(int id, platform::ControlPeer* peer);
+    platform::ControlPeer* GetPeer() const { return m_pPeer; }
+
+    // The backend's window; null while the object is not shown (headless).
+    platform::WindowHandle m_hWnd = nullptr;
+
+protected:
+    int m_nID = 0;
+    bool m_bEnabled = true;
+    platform::ControlPeer* m_pPeer = nullptr;
+};
+
+class CButton : public CWnd {};
+
+// A single-selection list box whose items stay sorted, ignoring letter case.
+class CListBox : public CWnd {
+public:
+    int AddString(const char* text);                    // index of the new item
+    int FindString(int startAfter, const char* prefix) const;  // LB_ERR when none
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    int GetCurSel() const { return m_nCurSel; }
+    int SetCurSel(int index);                           // -1 clears; LB_ERR if out of range
+    int GetTextLen(int index) const;                    // LB_ERR if out of range
+    // Copies the whole item and its NUL when it fits in size bytes; returns
+    // its length, or LB_ERR (copying nothing) for a bad index or a small buffer.
+    int GetText(int index, char* buffer, std::size_t size) const;
+    void ResetContent();
+
+    const std::vector<std::string>& Items() const { return m_items; }
+
+private:
+    std::vector<std::string> m_items;
+    int m_nCurSel = LB_ERR;
+};
+
+namespace platform {
+// The list's comparison: bytewise, with ASCII letters folded to lower case.
+int CompareNoCase(const std::string& a, const std::string& b);
+bool StartsWithNoCase(const std::string& text, const char* prefix);
+}  // namespace platform

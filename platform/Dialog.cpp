@@ -1,0 +1,145 @@
+#include "platform/Dialog.h"
+
+#include "res/Strings.h"
+#include "res/resource.h"
+
+#include <new>
+#include <string>
+
+const platform::MessageMapEntry CDialog::s_entries[] = {
+    ON_COMMAND(IDOK, &CDialog::OnOK),
+    ON_COMMAND(IDCANCEL, &CDialog::OnCancel),
+};
+const platform::MessageMap CDialog::s_messageMap = {nullptr, CDialog::s_entries,
+                                                    sizeof s_entries / sizeof s_entries[0]};
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
+{
+    control.AttachControl(id, pDX->m_pDlgWnd->FindPeer(id));
+}
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() = default;
+
+int CDialog::DoModal()
+{
+    platform::UiBackend* ui = platform::GetUiBackend();
+    if (!ui)
+        return IDCANCEL;
+    // Without an explicit parent the active window (the main dialog) owns it.
+    platform::WindowHandle owner = m_pParentWnd ? m_pParentWnd->m_hWnd : ui->GetActiveWindow();
+    m_nModalResult = ui->RunModal(*this, owner);
+    return m_nModalResult;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    if (platform::UiBackend* ui = platform::GetUiBackend())
+        ui->EndModal(*this, result);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+const platform::MessageMap* CDialog::GetMessageMap() const { return &s_messageMap; }
+
+platform::ControlPeer* CDialog::FindPeer(int id) const
+{
+    auto it = m_peers.find(id);
+    return it == m_peers.end() ? nullptr : it->second;
+}
+
+bool CDialog::SendCommand(UINT id, UINT code)
+{
+    platform::Event e;
+    e.kind = platform::EventKind::Command;
+    e.id = id;
+    e.code = code;
+    return Dispatch(e);
+}
+
+namespace {
+
+bool Matches(const platform::MessageMapEntry& entry, const platform::Event& e)
+{
+    if (entry.kind != e.kind)
+        return false;
+    if (e.kind != platform::EventKind::Command)
+        return true;
+    return entry.id == e.id && entry.code == e.code;
+}
+
+}  // namespace
+
+bool CDialog::Dispatch(platform::Event& event)
+{
+    for (const platform::MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (std::size_t i = 0; i < map->count; ++i) {
+            const platform::MessageMapEntry& entry = map->entries[i];
+            if (!Matches(entry, event))
+                continue;
+            try {
+                entry.call(*this, event);
+            } catch (const CFileException& e) {
+                ReportFileException(e);
+            } catch (const std::bad_alloc&) {
+                ReportMemoryException();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FormatFileError(const CFileException& e)
+{
+    const int cause = (e.m_cause >= 0 && e.m_cause <= CFileException::endOfFile)
+                          ? e.m_cause
+                          : CFileException::genericException;
+    const char* pattern = LoadResString(IDS_FILE_CAUSE_BASE + static_cast<unsigned>(cause));
+    const std::string name = e.m_strFileName.empty() ? LoadResString(IDS_UNNAMED_FILE)
+                                                     : e.m_strFileName;
+    std::string text;
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] == '1') {
+            text += name;
+            ++p;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
+void CDialog::ReportFileException(const CFileException& e)
+{
+    platform::ShowMessageBox(m_hWnd, FormatFileError(e).c_str(), nullptr, MB_OK | MB_ICONERROR);
+}
+
+void CDialog::ReportMemoryException()
+{
+    platform::ShowMessageBox(m_hWnd, LoadResString(IDS_MEMORY_EXCEPTION), nullptr,
+                             MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+}

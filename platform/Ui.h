@@ -1,0 +1,82 @@
+// The user-interface operations the tool calls, and the seam a backend fills.
+// Nothing here names a toolkit: the Qt backend, a Win32 backend and the tests'
+// recording backend all implement UiBackend.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CDialog;
+
+namespace platform {
+
+// Open-file dialog flags, as the classic common dialog numbers them.
+#ifndef OFN_OVERWRITEPROMPT
+#define OFN_OVERWRITEPROMPT 0x00000002u
+#endif
+#ifndef OFN_HIDEREADONLY
+#define OFN_HIDEREADONLY 0x00000004u
+#endif
+#ifndef OFN_ALLOWMULTISELECT
+#define OFN_ALLOWMULTISELECT 0x00000200u
+#endif
+#ifndef OFN_EXPLORER
+#define OFN_EXPLORER 0x00080000u
+#endif
+
+// Opaque handle of a top-level window (a dialog or a box); null means none.
+struct WindowTag;
+using WindowHandle = WindowTag*;
+
+// What the open-file dialog is asked for. The answer follows the classic
+// layout: one full path and a NUL, or a directory, a NUL, then each name and a
+// NUL, with one more NUL after the last.
+struct OpenFileRequest {
+    WindowHandle owner = nullptr;
+    std::uint32_t flags = 0;       // OFN_* bits as the caller states them
+    const char* filterLabel = "";  // e.g. "JPG Files (*.JPG)"
+    const char* filterPattern = "";
+};
+
+class UiBackend {
+public:
+    virtual ~UiBackend() = default;
+
+    // Modal box with an OK button; an owner stays disabled until it closes.
+    // caption is never null here: the layer fills in the display name.
+    virtual int MessageBox(WindowHandle owner, const char* text, const char* caption,
+                           UINT flags) = 0;
+    virtual WindowHandle GetActiveWindow() = 0;
+
+    // Creates the dialog's window from its template, runs it until EndDialog
+    // and returns the end code.
+    virtual int RunModal(CDialog& dialog, WindowHandle owner) = 0;
+    virtual void EndModal(CDialog& dialog, int result) = 0;
+
+    // Runs the open-file dialog. On IDOK the answer is in buffer (at most size
+    // bytes, zero-filled beforehand by the caller) and fileOffset holds the
+    // offset of the first name; any failure, including an answer too large for
+    // the buffer, gives IDCANCEL.
+    virtual int OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
+                          std::uint16_t* fileOffset) = 0;
+};
+
+// Installs the backend; returns the previous one. Without one, boxes are
+// silently answered with IDOK and dialogs end at once with IDCANCEL.
+UiBackend* SetUiBackend(UiBackend* backend);
+UiBackend* GetUiBackend();
+
+// Message box; a null caption gives the application display name.
+int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags);
+WindowHandle GetActiveWindow();
+// The open-file dialog (UiBackend::OpenFiles); IDCANCEL without a backend.
+int RunOpenFileDialog(const OpenFileRequest& request, char* buffer, std::size_t size,
+                      std::uint16_t* fileOffset);
+
+// The running program's file name without directory and extension.
+const std::string& GetAppDisplayName();
+
+}  // namespace platform

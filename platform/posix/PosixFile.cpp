@@ -1,0 +1,183 @@
+// CFile on POSIX. Windows opens these files without sharing; here an
+// exclusive, non-blocking flock stands in for that, held while the file is
+// open, so two openers (in this process or another one that locks) exclude
+// each other and the second fails with a sharing violation.
+#include "platform/File.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int CauseFromErrno(int err)
+{
+    switch (err) {
+    case ENOENT:
+    case EBADF:
+        return CFileException::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+        return CFileException::badPath;
+    case EMFILE:
+    case ENFILE:
+        return CFileException::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return CFileException::accessDenied;
+    case ENXIO:
+    case ENODEV:
+        return CFileException::invalidFile;
+    case EIO:
+        return CFileException::hardIO;
+    case EWOULDBLOCK:
+        return CFileException::sharingViolation;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return CFileException::diskFull;
+    default:
+        return CFileException::genericException;
+    }
+}
+
+[[noreturn]] void Throw(int err, const std::string& name)
+{
+    throw CFileException(CauseFromErrno(err), err, name);
+}
+
+[[noreturn]] void ThrowCause(int cause, int err, const std::string& name)
+{
+    throw CFileException(cause, err, name);
+}
+
+std::string FullPath(const char* path)
+{
+    if (path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return path;
+    std::string full(cwd);
+    if (full.empty() || full.back() != '/')
+        full += '/';
+    return full + path;
+}
+
+int Fd(intptr_t h) { return static_cast<int>(h); }
+
+}  // namespace
+
+CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(FullPath(path))
+{
+    const int access = (flags & modeReadWrite) ? O_RDWR : O_RDONLY;
+    // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared below.
+    const int fd = open(path, access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        Throw(errno, path);
+
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        Throw(err, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        ThrowCause(S_ISDIR(st.st_mode) ? CFileException::accessDenied : CFileException::invalidFile,
+                   S_ISDIR(st.st_mode) ? EISDIR : ENXIO, path);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        close(fd);
+        if (err == EWOULDBLOCK)
+            ThrowCause(CFileException::sharingViolation, err, path);
+        Throw(err, path);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_hFile = fd;
+}
+
+CFile::~CFile()
+{
+    if (m_hFile >= 0)
+        close(Fd(m_hFile));  // closing releases the lock
+}
+
+std::uint64_t CFile::GetLength() const
+{
+    struct stat st;
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+    if (fstat(Fd(m_hFile), &st) != 0)
+        Throw(errno, std::string());
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void CFile::SeekToBegin(std::uint64_t offset)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX)
+        || lseek(Fd(m_hFile), static_cast<off_t>(offset), SEEK_SET) < 0)
+        ThrowCause(CFileException::badSeek, errno, std::string());
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t chunk = count - done < (1u << 30) ? count - done : (1u << 30);
+        const ssize_t n = read(Fd(m_hFile), out + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Throw(errno, std::string());
+        }
+        if (n == 0)
+            break;  // end of file: the caller sees the short count
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = write(Fd(m_hFile), in + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Throw(errno, m_strFilePath);
+        }
+        if (n == 0)
+            ThrowCause(CFileException::diskFull, ENOSPC, m_strFilePath);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void CFile::Close()
+{
+    if (m_hFile < 0)
+        return;
+    const int fd = Fd(m_hFile);
+    m_hFile = -1;
+    if (close(fd) != 0 && errno != EINTR)
+        Throw(errno, std::string());
+}

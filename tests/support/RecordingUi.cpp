@@ -1,0 +1,67 @@
+#include "support/RecordingUi.h"
+
+#include "platform/Dialog.h"
+
+#include <cstring>
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& os, const RecordedBox& box)
+{
+    return os << "{owner " << box.owner << ", \"" << box.text << "\", \"" << box.caption
+              << "\", 0x" << std::hex << box.flags << std::dec << "}";
+}
+
+RecordingUi::RecordingUi() : m_previous(platform::SetUiBackend(this)) {}
+
+RecordingUi::~RecordingUi() { platform::SetUiBackend(m_previous); }
+
+int RecordingUi::MessageBox(platform::WindowHandle owner, const char* text, const char* caption,
+                            UINT flags)
+{
+    boxes.push_back({owner, text, caption, flags});
+    if (onBox)
+        onBox(boxes.back());
+    return IDOK;
+}
+
+int RecordingUi::RunModal(CDialog& dialog, platform::WindowHandle)
+{
+    dialog.OnInitDialog();
+    return dialog.GetModalResult() == -1 ? IDCANCEL : dialog.GetModalResult();
+}
+
+void RecordingUi::EndModal(CDialog&, int) {}
+
+void RecordingUi::AnswerOpenFiles(int result, std::string directory, std::vector<std::string> names)
+{
+    m_answerResult = result;
+    if (names.empty()) {
+        // One file: its full path; the first name follows the last separator.
+        m_answer = directory;
+        m_answer.push_back('\0');
+        const std::size_t slash = directory.find_last_of('/');
+        m_answerOffset = static_cast<std::uint16_t>(slash == std::string::npos ? 0 : slash + 1);
+        return;
+    }
+    m_answer = directory;
+    m_answer.push_back('\0');
+    m_answerOffset = static_cast<std::uint16_t>(m_answer.size());
+    for (const std::string& name : names) {
+        m_answer += name;
+        m_answer.push_back('\0');
+    }
+    m_answer.push_back('\0');
+}
+
+int RecordingUi::OpenFiles(const platform::OpenFileRequest& request, char* buffer, std::size_t size,
+                           std::uint16_t* fileOffset)
+{
+    openFileRequests.push_back(request);
+    if (m_answerResult != IDOK)
+        return m_answerResult;
+    if (m_answer.size() > size)
+        return IDCANCEL;  // as the platform does when the answer does not fit
+    std::memcpy(buffer, m_answer.data(), m_answer.size());
+    *fileOffset = m_answerOffset;
+    return IDOK;
+}

@@ -1,0 +1,24 @@
+// A private temporary folder, removed with everything in it.
+#pragma once
+
+#include "support/TiffBuilder.h"
+
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // Writes bytes to name inside the folder and returns the full path.
+    std::string Write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+Bytes ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const Bytes& bytes);
