@@ -1,6 +1,7 @@
-#include "support/TiffBuilder.h"
+// The field and entry readers and the signature test over an in-memory image.
 #include "app/ExifToolDlg.h"
 #include "exif/ExifImage.h"
+#include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,4 +36,80 @@ TEST(ExifReader, ReadsFieldsInEitherOrder)
         EXPECT_EQ(v, c.want) << c.at << " " << c.n << " " << c.big;
         EXPECT_EQ(cursor, c.at + static_cast<int>(c.n));
     }
+}
+
+TEST(ExifReader, ReadPastTheEndTouchesNothing)
+{
+    SetImage({0x01, 0x02, 0x03});
+    for (int at : {-1, 2, 3, 100}) {
+        int cursor = at;
+        std::uint32_t v = 0xDEADBEEF;
+        EXPECT_EQ(CExifToolDlg::ReadValue(cursor, v, 2, TRUE), 0) << at;
+        EXPECT_EQ(cursor, at);
+        EXPECT_EQ(v, 0xDEADBEEFu);
+    }
+    int cursor = 1;
+    std::uint16_t w = 0;
+    EXPECT_EQ(CExifToolDlg::ReadValue(cursor, w, 2, TRUE), 1);
+    EXPECT_EQ(w, 0x0203);
+}
+
+TEST(ExifReader, DecodesEntries)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        BOOL big;
+        IfdEntry want;
+    } cases[] = {
+        {"short MM", {0xA0, 0x02, 0x00, 0x03, 0, 0, 0, 1, 0x06, 0x40, 0x12, 0x34}, TRUE,
+         {0xA002, 3, 1, 1600}},
+        {"long MM", {0xA0, 0x02, 0x00, 0x04, 0, 0, 0, 1, 0x00, 0x00, 0x06, 0x40}, TRUE,
+         {0xA002, 4, 1, 1600}},
+        {"short II", {0x02, 0xA0, 0x03, 0x00, 1, 0, 0, 0, 0x40, 0x06, 0x00, 0x00}, FALSE,
+         {0xA002, 3, 1, 1600}},
+        {"sshort reads four bytes", {0xA0, 0x03, 0x00, 0x08, 0, 0, 0, 1, 0x06, 0x40, 0x00, 0x01},
+         TRUE, {0xA003, 8, 1, 0x06400001}},
+    };
+    for (const Case& c : cases) {
+        SetImage(c.bytes);
+        int cursor = 0;
+        IfdEntry e{};
+        EXPECT_EQ(CExifToolDlg::ReadIfdEntry(cursor, e, c.big), 1) << c.name;
+        EXPECT_EQ(cursor, 12) << c.name;
+        EXPECT_EQ(e.wTag, c.want.wTag) << c.name;
+        EXPECT_EQ(e.wType, c.want.wType) << c.name;
+        EXPECT_EQ(e.dwCount, c.want.dwCount) << c.name;
+        EXPECT_EQ(e.dwValue, c.want.dwValue) << c.name;
+    }
+}
+
+TEST(ExifReader, EntryCutShortIsNotDecoded)
+{
+    SetImage({0xA0, 0x02, 0x00, 0x04, 0, 0, 0, 1, 0x00, 0x00, 0x06});
+    int cursor = 0;
+    IfdEntry e{1, 2, 3, 4};
+    EXPECT_EQ(CExifToolDlg::ReadIfdEntry(cursor, e, TRUE), 0);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(e.wTag, 1);
+    EXPECT_EQ(e.dwValue, 4u);
+}
+
+TEST(ExifReader, Signature)
+{
+    struct Case {
+        Bytes head;
+        int want;
+    } cases[] = {
+        {{'E', 'x', 'i', 'f', 0, 0}, 1}, {{'I', 'I', '*', 0}, 1}, {{'M', 'M', 0, '*'}, 1},
+        {{'J', 'F', 'I', 'F'}, 0},       {{'e', 'x', 'i', 'f'}, 0}, {{'E', 'x', 'i', 0}, 0},
+        {{'E', 'x', 'i'}, 0},            {{'M', 'M'}, 1},           {{'M'}, 0},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        SetImage(c.head);
+        EXPECT_EQ(HasExifSignature(), c.want) << std::string(c.head.begin(), c.head.end());
+    }
+    g_pExifImage.reset();
+    EXPECT_EQ(HasExifSignature(), 0);
 }
