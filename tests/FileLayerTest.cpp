@@ -1,1 +1,166 @@
+// The file layer's exclusive opens and its error causes, on real files.
+#include "platform/File.h"
+#include "platform/Stream.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The exception an open throws, or cause -1 when it opens.
+CFileException OpenError(const std::string& path, unsigned flags)
+{
+    try {
+        CFile file(path.c_str(), flags);
+    } catch (const CFileException& e) {
+        return e;
+    }
+    return CFileException(-1, 0, "");
+}
+
+}  // namespace
+
+TEST(FileLayer, OpenCauses)
+{
+    TempDir dir;
+    const std::string file = dir.Write("a.jpg", {1, 2, 3});
+    const std::string fifo = dir.path() + "/pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        int cause;
+    } cases[] = {
+        {"missing", dir.path() + "/none.jpg", CFileException::fileNotFound},
+        {"missing folder", dir.path() + "/none/a.jpg", CFileException::badPath},
+        {"through a file", file + "/a.jpg", CFileException::badPath},
+        {"name too long", dir.path() + "/" + std::string(300, 'x'), CFileException::badPath},
+        {"folder", dir.path(), CFileException::accessDenied},
+        {"FIFO, without hanging", fifo, CFileException::invalidFile},
+        {"device", "/dev/zero", CFileException::invalidFile},
+        {"empty path", "", CFileException::fileNotFound},
+    };
+    for (const Case& c : cases) {
+        for (unsigned flags : {CFile::modeRead, CFile::modeReadWrite}) {
+            const CFileException e = OpenError(c.path, flags);
+            EXPECT_EQ(e.m_cause, c.cause) << c.name << " flags " << flags;
+            EXPECT_EQ(e.m_strFileName, c.path) << c.name;  // the path as given
+        }
+    }
+}
+
+TEST(FileLayer, OpenIsExclusive)
+{
+    TempDir dir;
+    const std::string path = dir.Write("a.jpg", {1, 2, 3});
+    {
+        CFile first(path.c_str(), CFile::modeRead);
+        EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, CFileException::sharingViolation);
+        EXPECT_EQ(OpenError(path, CFile::modeReadWrite).m_cause, CFileException::sharingViolation);
+        // The stream the probe reads does not take part in the exclusion.
+        FILE* stream = platform::OpenReadStream(path.c_str());
+        EXPECT_NE(stream, nullptr);
+        if (stream)
+            std::fclose(stream);
+    }
+    EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, -1);  // released on close
+
+    // Another program holding a lock.
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    const CFileException e = OpenError(path, CFile::modeReadWrite);
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    EXPECT_EQ(e.m_strFileName, path);
+    close(fd);
+}
+
+TEST(FileLayer, ReadSeekWriteAndShortFiles)
+{
+    TempDir dir;
+    const std::string path = dir.Write("a.jpg", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        EXPECT_EQ(file.GetLength(), 10u);
+        file.SeekToBegin(6);
+        unsigned char buffer[16] = {};
+        EXPECT_EQ(file.Read(buffer, sizeof buffer), 4u);  // a short read is not an error
+        EXPECT_EQ(buffer[0], 6);
+        file.SeekToBegin(2);
+        const unsigned char two[2] = {0xAA, 0xBB};
+        file.Write(two, 2);
+        file.Close();
+        file.Close();  // a second close does nothing
+    }
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(FileLayer, ReadOnlyFileRefusesWriting)
+{
+    TempDir dir;
+    ShareFolder(dir.path());
+    const std::string path = dir.Write("ro.jpg", {1, 2, 3});
+    ShareFile(path, false);
+    const std::string failure = RunUnprivileged([&]() -> std::string {
+        if (OpenError(path, CFile::modeRead).m_cause != -1)
+            return "read open failed";
+        const CFileException e = OpenError(path, CFile::modeReadWrite);
+        if (e.m_cause != CFileException::accessDenied || e.m_strFileName != path)
+            return "cause " + std::to_string(e.m_cause) + " for " + e.m_strFileName;
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+}
+
+TEST(FileLayer, FailedWriteCarriesTheFullPath)
+{
+    // A file-size limit makes the write fail the way a full disk does.
+    TempDir dir;
+    dir.Write("a.jpg", {1, 2, 3});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (chdir(dir.path().c_str()) != 0)
+            _exit(2);
+        try {
+            CFile file("a.jpg", CFile::modeReadWrite);  // relative on purpose
+            file.SeekToBegin(8192);
+            file.Write("x", 1);
+        } catch (const CFileException& e) {
+            _exit(e.m_cause == CFileException::diskFull && e.m_strFileName == dir.path() + "/a.jpg"
+                      ? 0
+                      : 1);
+        }
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FileLayer, StreamOpensOnlyOrdinaryFiles)
+{
+    TempDir dir;
+    const std::string file = dir.Write("a.jpg", {1});
+    const std::string fifo = dir.path() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& bad : {dir.path(), fifo, std::string("/dev/zero"), dir.path() + "/x"})
+        EXPECT_EQ(platform::OpenReadStream(bad.c_str()), nullptr) << bad;
+    FILE* stream = platform::OpenReadStream(file.c_str());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fgetc(stream), 1);
+    std::fclose(stream);
+}

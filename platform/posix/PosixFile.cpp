@@ -60,6 +60,21 @@ int CauseFromErrno(int err)
     throw CFileException(cause, err, name);
 }
 
+// A missing file whose folder is missing too is a bad path, not a missing file.
+int OpenCause(int err, const char* path)
+{
+    if (err != ENOENT)
+        return CauseFromErrno(err);
+    std::string folder(path);
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos)
+        return CFileException::fileNotFound;
+    folder.erase(slash == 0 ? 1 : slash);
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? CFileException::fileNotFound
+                                                                  : CFileException::badPath;
+}
+
 std::string FullPath(const char* path)
 {
     if (path[0] == '/')
@@ -82,8 +97,10 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
     const int access = (flags & modeReadWrite) ? O_RDWR : O_RDONLY;
     // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared below.
     const int fd = open(path, access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        Throw(errno, path);
+    if (fd < 0) {
+        const int err = errno;
+        ThrowCause(OpenCause(err, path), err, path);
+    }
 
     struct stat st;
     if (fstat(fd, &st) != 0) {

@@ -1,0 +1,3 @@
+#include "support/DialogFixture.h"
+
+platform::WindowHandle const DialogTest::kMain = reinterpret_cast<platform::WindowHandle>(0x5150);

@@ -1,0 +1,15 @@
+// Runs a check as a user that permission bits really stop. Tests run as root
+// in CI, and root ignores them, so a read-only file is only read-only to a
+// child process that has dropped to the unprivileged user "nobody".
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Runs body (in a child as nobody when we are root) and returns what it
+// returned: an empty string for success, else a description of the failure.
+std::string RunUnprivileged(const std::function<std::string()>& body);
+
+// Lets the unprivileged user reach folder and read (writable: also write) file.
+void ShareFolder(const std::string& folder);
+void ShareFile(const std::string& file, bool writable);
