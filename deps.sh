@@ -7,6 +7,9 @@ packages=(cmake make g++ pkg-config libjpeg62-turbo-dev
           qt6-base-dev qt6-translations-l10n fonts-arphic-uming)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev googletest)
+  # The Windows build and its run under Wine (platform/win32/ci.sh); dpkg-dev
+  # unpacks the libjpeg-turbo source package it cross-builds.
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
 fi
 
 missing=()

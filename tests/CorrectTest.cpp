@@ -1,12 +1,11 @@
 // The correction: what it writes, byte for byte, and where a run stops.
 #include "res/resource.h"
 #include "support/DialogFixture.h"
+#include "support/HeldOpen.h"
 #include "support/JpegMaker.h"
 #include "support/Unprivileged.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -168,14 +167,13 @@ TEST_F(Correct, LockedFileAndEmptyList)
 
     const Bytes original = MakeExifJpeg(50, 40, 1, 1);
     const std::string path = List("locked.jpg", original);
-    const int fd = open(path.c_str(), O_RDONLY);
-    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    const HeldOpen other(path);
+    ASSERT_TRUE(other.ok());
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(
                                "當存取 " + path + " 時發生分享違反(Sharing Violation).",
                                MB_OK | MB_ICONERROR)});
     EXPECT_EQ(ReadFileBytes(path), original);
-    close(fd);
 }
 
 TEST(PutBigEndian32, StoresOnlyFourBytes)
@@ -194,7 +192,7 @@ TEST_F(Correct, CommandStartedFromAnOwnerlessBoxRunsNested)
 {
     // While the probe's fatal-error box is up the dialog stays usable: a
     // second command run from inside it must finish and leave sound files.
-    List("a-broken.jpg", Bytes(64, 0x00));
+    const std::string broken = List("a-broken.jpg", Bytes(64, 0x00));
     const std::string good = List("b-good.jpg", MakeExifJpeg(64, 32, 1, 1));
     dlg.m_lstFiles.SetCurSel(1);
     int nested = 0;
@@ -211,5 +209,14 @@ TEST_F(Correct, CommandStartedFromAnOwnerlessBoxRunsNested)
     for (const RecordedBox& box : ui.boxes)
         if (box.text == "Finish Correcting!")
             finished.push_back(box.text);
+#ifdef _WIN32
+    // The outer run's stream still holds the broken file open, and Windows
+    // refuses the nested run's exclusive open of it: that run ends there.
+    EXPECT_EQ(finished.size(), 1u);
+    const RecordedBox sharing =
+        Box("當存取 " + broken + " 時發生分享違反(Sharing Violation).", MB_OK | MB_ICONERROR);
+    EXPECT_EQ(std::count(ui.boxes.begin(), ui.boxes.end(), sharing), 1);
+#else
     EXPECT_EQ(finished.size(), 2u);  // the nested run's and the outer run's
+#endif
 }

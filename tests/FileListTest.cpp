@@ -1,6 +1,7 @@
 // The file list's handlers: adding through the open-file answer, emptying the
 // list, and the buttons each step enables.
 #include "res/resource.h"
+#include "platform/Paths.h"
 #include "support/DialogFixture.h"
 
 namespace {
@@ -18,6 +19,15 @@ std::ostream& operator<<(std::ostream& os, const Enabled& e)
     return os << "check " << e.check << ", correct " << e.correct << ", delete " << e.deleteAll;
 }
 
+// Paths are written with '/' here and given to the list with the platform's separator.
+std::string Native(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = platform::kPathSeparator;
+    return path;
+}
+
 }  // namespace
 
 class FileList : public DialogTest {
@@ -32,7 +42,7 @@ protected:
 
     void Add(int result, std::string directory, std::vector<std::string> names = {})
     {
-        ui.AnswerOpenFiles(result, std::move(directory), std::move(names));
+        ui.AnswerOpenFiles(result, Native(std::move(directory)), std::move(names));
         EXPECT_TRUE(dlg.SendCommand(IDC_ADD_FILE));
     }
 };
@@ -48,8 +58,10 @@ TEST_F(FileList, AddsSortedWithoutDuplicatesOrPrefixes)
     Add(IDOK, "/photos/a.jpg.bak");                             // extends a listed path: added
     Add(IDOK, "/x.jpg");                                        // in the root folder
     Add(IDOK, "/photos/", {"d.jpg"});                           // folder text already ends in '/'
-    const std::vector<std::string> want = {"/photos//d.jpg", "/photos/a.jpg", "/photos/a.jpg.bak",
-                                           "/photos/b.jpg", "/photos/C.JPG", "/x.jpg"};
+    std::vector<std::string> want = {"/photos//d.jpg", "/photos/a.jpg", "/photos/a.jpg.bak",
+                                     "/photos/b.jpg", "/photos/C.JPG", "/x.jpg"};
+    for (std::string& path : want)
+        path = Native(path);
     EXPECT_EQ(dlg.m_lstFiles.Items(), want);
     EXPECT_TRUE(ui.boxes.empty());
 

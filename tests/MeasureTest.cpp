@@ -2,12 +2,10 @@
 // with the framework's reports of errors that end a command.
 #include "res/resource.h"
 #include "support/DialogFixture.h"
+#include "support/HeldOpen.h"
 #include "support/JpegMaker.h"
 
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,8 +83,8 @@ TEST_F(Measure, FileErrorsEndTheCommandWithOneBox)
     const std::string longName = dir.path() + "/" + std::string(260, 'x') + ".jpg";
     dlg.m_lstFiles.AddString(longName.c_str());
 
-    const int fd = open(locked.c_str(), O_RDONLY);
-    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    const HeldOpen other(locked);
+    ASSERT_TRUE(other.ok());
 
     struct Case {
         std::string path;
@@ -112,7 +110,6 @@ TEST_F(Measure, FileErrorsEndTheCommandWithOneBox)
     dlg.m_lstFiles.SetCurSel(dlg.m_lstFiles.FindString(-1, locked.c_str()));
     dlg.SendCommand(IDC_CHECK);
     EXPECT_EQ(dlg.m_nImageWidth, 20);
-    close(fd);
 }
 
 namespace {

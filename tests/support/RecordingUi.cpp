@@ -1,6 +1,7 @@
 #include "support/RecordingUi.h"
 
 #include "platform/Dialog.h"
+#include "platform/Paths.h"
 
 #include <cstring>
 #include <ostream>
@@ -39,7 +40,7 @@ void RecordingUi::AnswerOpenFiles(int result, std::string directory, std::vector
         // One file: its full path; the first name follows the last separator.
         m_answer = directory;
         m_answer.push_back('\0');
-        const std::size_t slash = directory.find_last_of('/');
+        const std::size_t slash = directory.find_last_of(platform::kPathSeparator);
         m_answerOffset = static_cast<std::uint16_t>(slash == std::string::npos ? 0 : slash + 1);
         return;
     }

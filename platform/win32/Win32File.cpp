@@ -1,0 +1,239 @@
+// CFile on Win32. Files are opened with CreateFileW and share mode 0, so the
+// platform itself refuses a second opener (sharing violation), a read-only
+// file or medium, and the rest; the error codes map to the causes below.
+#include "platform/File.h"
+#include "platform/win32/Win32ErrorCause.h"
+#include "platform/win32/Win32Text.h"
+
+#include <cstdint>
+
+namespace platform::win32 {
+
+int CauseFromError(unsigned long error)
+{
+    switch (error) {
+    case NO_ERROR:
+        return CFileException::none;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_HANDLE:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_DISK_CHANGE:
+        return CFileException::fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_SAME_DEVICE:
+    case ERROR_WRONG_DISK:
+    case ERROR_DUP_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_SHARING_PAUSED:
+    case ERROR_ALREADY_ASSIGNED:
+    case ERROR_BUFFER_OVERFLOW:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_LEVEL:
+    case ERROR_NO_VOLUME_LABEL:
+    case ERROR_DIR_NOT_ROOT:
+    case ERROR_LABEL_TOO_LONG:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_META_EXPANSION_TOO_LONG:
+    case ERROR_DIRECTORY:
+    case ERROR_NO_UNICODE_TRANSLATION:
+        return CFileException::badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_SHARING_BUFFER_EXCEEDED:
+    case ERROR_TOO_MANY_NAMES:
+    case ERROR_NO_MORE_SEARCH_HANDLES:
+        return CFileException::tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_ACCESS:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_NETWORK_BUSY:
+    case ERROR_BAD_NET_RESP:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_REQ_NOT_ACCEP:
+    case ERROR_FILE_EXISTS:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_INVALID_PASSWORD:
+    case ERROR_BUSY:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_SWAPERROR:
+        return CFileException::accessDenied;
+    case ERROR_BAD_FORMAT:
+    case ERROR_NOT_DOS_DISK:
+    case ERROR_BAD_REM_ADAP:
+    case ERROR_BAD_DEV_TYPE:
+    case ERROR_INVALID_TARGET_HANDLE:
+    case ERROR_INVALID_ORDINAL:
+    case ERROR_INVALID_EXE_SIGNATURE:
+    case ERROR_BAD_EXE_FORMAT:
+        return CFileException::invalidFile;
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_DIR_NOT_EMPTY:
+        return CFileException::removeCurrentDir;
+    case ERROR_NO_SPOOL_SPACE:
+        return CFileException::directoryFull;
+    case ERROR_BAD_LENGTH:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_NEGATIVE_SEEK:
+    case ERROR_SEEK_ON_DEVICE:
+        return CFileException::badSeek;
+    case ERROR_BAD_UNIT:
+    case ERROR_NOT_READY:
+    case ERROR_BAD_COMMAND:
+    case ERROR_CRC:
+    case ERROR_ADAP_HDW_ERR:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_NET_WRITE_FAULT:
+    case ERROR_INVALID_CATEGORY:
+    case ERROR_OPERATION_ABORTED:
+    case ERROR_IO_INCOMPLETE:
+    case ERROR_IO_PENDING:
+        return CFileException::hardIO;
+    case ERROR_SHARING_VIOLATION:
+        return CFileException::sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_LOCK_FAILED:
+        return CFileException::lockViolation;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+        return CFileException::diskFull;
+    case ERROR_HANDLE_EOF:
+        return CFileException::endOfFile;
+    default:
+        return CFileException::genericException;
+    }
+}
+
+}  // namespace platform::win32
+
+namespace {
+
+using platform::win32::CauseFromError;
+
+[[noreturn]] void Throw(DWORD error, const std::string& name)
+{
+    throw CFileException(CauseFromError(error), static_cast<long>(error), name);
+}
+
+[[noreturn]] void ThrowLast(const std::string& name) { Throw(GetLastError(), name); }
+
+HANDLE Handle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+constexpr intptr_t kClosed = -1;  // the value of INVALID_HANDLE_VALUE
+
+std::string FullPath(const char* path)
+{
+    std::wstring wide;
+    if (!platform::win32::Widen(path, wide) || wide.empty())
+        return path;
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size())
+        return path;
+    return platform::win32::Narrow(full.c_str(), static_cast<int>(n));
+}
+
+}  // namespace
+
+CFile::CFile(const char* path, unsigned flags) : m_hFile(kClosed), m_strFilePath(FullPath(path))
+{
+    std::wstring wide;
+    if (!platform::win32::Widen(path, wide))
+        Throw(ERROR_NO_UNICODE_TRANSLATION, path);
+    const DWORD access = (flags & modeReadWrite) ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
+    // Share mode 0: nobody else may open the file while this handle is open.
+    HANDLE h = CreateFileW(wide.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        ThrowLast(path);
+    // A device (CON, a pipe, a port) could block a read or never end: only
+    // files on a disk are opened, as on the other platforms.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        Throw(ERROR_BAD_DEV_TYPE, path);
+    }
+    m_hFile = reinterpret_cast<intptr_t>(h);
+}
+
+CFile::~CFile()
+{
+    if (m_hFile != kClosed)
+        CloseHandle(Handle(m_hFile));
+}
+
+std::uint64_t CFile::GetLength() const
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, std::string());
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(Handle(m_hFile), &size))
+        ThrowLast(std::string());
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void CFile::SeekToBegin(std::uint64_t offset)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, std::string());
+    if (offset > static_cast<std::uint64_t>(INT64_MAX))
+        Throw(ERROR_NEGATIVE_SEEK, std::string());
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(Handle(m_hFile), to, nullptr, FILE_BEGIN))
+        ThrowLast(std::string());
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, std::string());
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD chunk = static_cast<DWORD>(count - done < (1u << 30) ? count - done : (1u << 30));
+        DWORD n = 0;
+        if (!ReadFile(Handle(m_hFile), out + done, chunk, &n, nullptr))
+            ThrowLast(std::string());
+        if (n == 0)
+            break;  // end of file: the caller sees the short count
+        done += n;
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD chunk = static_cast<DWORD>(count - done < (1u << 30) ? count - done : (1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(Handle(m_hFile), in + done, chunk, &n, nullptr))
+            ThrowLast(m_strFilePath);
+        if (n == 0)
+            Throw(ERROR_DISK_FULL, m_strFilePath);  // a short write
+        done += n;
+    }
+}
+
+void CFile::Close()
+{
+    if (m_hFile == kClosed)
+        return;
+    HANDLE h = Handle(m_hFile);
+    m_hFile = kClosed;
+    if (!CloseHandle(h))
+        ThrowLast(std::string());
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a throw-away prefix kept in WINE-DIR
+# (created on first use). Used as CMake's cross-compiling emulator, so ctest
+# and the test discovery run the .exe files through it.
+#
+# Run as root, Wine runs as "nobody": Windows refuses to write a read-only
+# file to everyone, but Wine maps that attribute onto permission bits, which
+# root would ignore.
+#
+# Usage: wine-run.sh WINE-DIR PROGRAM [ARGUMENTS...]
+set -euo pipefail
+
+dir=$1
+shift
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    if [ ! -d "$dir" ]; then
+        mkdir -p "$dir"
+        chown nobody:nogroup "$dir"
+    fi
+else
+    mkdir -p "$dir"
+fi
+
+export WINEPREFIX=$dir/prefix HOME=$dir WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and Wine would offer to fetch them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+exec "${as_user[@]}" "$wine" "$@"

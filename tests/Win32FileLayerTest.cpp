@@ -1,0 +1,198 @@
+// The Win32 file layer on real files: share mode 0, the read-only attribute,
+// the error codes' causes and UTF-8 names with Chinese in them.
+#include "platform/win32/Win32ErrorCause.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/File.h"
+#include "platform/Stream.h"
+#include "support/HeldOpen.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The exception an open throws, or cause -1 when it opens.
+CFileException OpenError(const std::string& path, unsigned flags)
+{
+    try {
+        CFile file(path.c_str(), flags);
+    } catch (const CFileException& e) {
+        return e;
+    }
+    return CFileException(-1, 0, "");
+}
+
+}  // namespace
+
+TEST(Win32FileLayer, OpenCauses)
+{
+    TempDir dir;
+    const std::string file = dir.Write("a.jpg", {1, 2, 3});
+    struct Case {
+        const char* name;
+        std::string path;
+        int cause;
+    } cases[] = {
+        {"missing", dir.path() + "\\none.jpg", CFileException::fileNotFound},
+        {"missing folder", dir.path() + "\\none\\a.jpg", CFileException::badPath},
+        {"through a file", file + "\\a.jpg", CFileException::badPath},
+        {"bad character", dir.path() + "\\a<b.jpg", CFileException::badPath},
+        {"not UTF-8", dir.path() + "\\\xff.jpg", CFileException::badPath},
+        {"folder", dir.path(), CFileException::accessDenied},
+        {"device", "NUL", CFileException::invalidFile},
+    };
+    for (const Case& c : cases) {
+        for (unsigned flags : {CFile::modeRead, CFile::modeReadWrite}) {
+            const CFileException e = OpenError(c.path, flags);
+            EXPECT_EQ(e.m_cause, c.cause) << c.name << " flags " << flags << " error " << e.m_lOsError;
+            EXPECT_EQ(e.m_strFileName, c.path) << c.name;  // the path as given
+        }
+    }
+}
+
+TEST(Win32FileLayer, ShareModeZeroExcludesEveryOtherOpener)
+{
+    TempDir dir;
+    const std::string path = dir.Write("a.jpg", {1, 2, 3});
+    {
+        CFile first(path.c_str(), CFile::modeRead);
+        EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, CFileException::sharingViolation);
+        EXPECT_EQ(OpenError(path, CFile::modeReadWrite).m_cause, CFileException::sharingViolation);
+        // Unlike a flock, share mode 0 keeps the C runtime out too; the
+        // measurement never holds both at once.
+        EXPECT_EQ(platform::OpenReadStream(path.c_str()), nullptr);
+        EXPECT_FALSE(HeldOpen(path).ok());
+    }
+    EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, -1);  // released on close
+
+    // Another program reading, letting others read and write: still refused.
+    const HeldOpen other(path);
+    ASSERT_TRUE(other.ok());
+    const CFileException e = OpenError(path, CFile::modeReadWrite);
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    EXPECT_EQ(e.m_lOsError, static_cast<long>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(e.m_strFileName, path);
+    FILE* stream = platform::OpenReadStream(path.c_str());  // the probe still reads it
+    EXPECT_NE(stream, nullptr);
+    if (stream)
+        std::fclose(stream);
+}
+
+TEST(Win32FileLayer, ReadOnlyAttributeRefusesWriting)
+{
+    TempDir dir;
+    const std::string path = dir.Write("ro.jpg", {1, 2, 3});
+    ShareFile(path, false);
+    EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, -1);
+    const CFileException e = OpenError(path, CFile::modeReadWrite);
+    EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+    EXPECT_EQ(e.m_lOsError, static_cast<long>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(e.m_strFileName, path);
+}
+
+TEST(Win32FileLayer, ReadSeekWriteAndShortFiles)
+{
+    TempDir dir;
+    const std::string path = dir.Write("a.jpg", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        EXPECT_EQ(file.GetLength(), 10u);
+        file.SeekToBegin(6);
+        unsigned char buffer[16] = {};
+        EXPECT_EQ(file.Read(buffer, sizeof buffer), 4u);  // a short read is not an error
+        EXPECT_EQ(buffer[0], 6);
+        file.SeekToBegin(2);
+        const unsigned char two[2] = {0xAA, 0xBB};
+        file.Write(two, 2);
+        file.Close();
+        file.Close();  // a second close does nothing
+        try {
+            file.GetLength();
+            ADD_FAILURE() << "length of a closed file";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::fileNotFound);  // an invalid handle
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(Win32FileLayer, FailedWriteCarriesTheFullPath)
+{
+    TempDir dir;
+    dir.Write("a.jpg", {1, 2, 3});
+    const std::wstring here = std::filesystem::current_path().wstring();
+    ASSERT_TRUE(SetCurrentDirectoryW(platform::win32::Widen(dir.path().c_str()).c_str()));
+    try {
+        CFile file("a.jpg", CFile::modeRead);  // relative on purpose; writing is refused
+        file.Write("x", 1);
+        ADD_FAILURE() << "wrote through a read-only handle";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+        EXPECT_EQ(e.m_strFileName, dir.path() + "\\a.jpg");
+    }
+    SetCurrentDirectoryW(here.c_str());
+}
+
+TEST(Win32FileLayer, ChineseNamesPassAsUtf8)
+{
+    TempDir dir;
+    std::filesystem::create_directory(std::filesystem::u8path(dir.path() + "\\照片"));
+    const std::string path = dir.Write("照片\\測試圖.jpg", {7, 8, 9});
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        EXPECT_EQ(file.GetLength(), 3u);
+        std::string full = path;  // the platform's own spelling of the name
+        std::replace(full.begin(), full.end(), '/', '\\');
+        EXPECT_EQ(file.GetFilePath(), full);
+        EXPECT_EQ(OpenError(path, CFile::modeRead).m_strFileName, path);  // cause 11, named
+    }
+    FILE* stream = platform::OpenReadStream(path.c_str());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fgetc(stream), 7);
+    std::fclose(stream);
+    const std::string missing = dir.path() + "\\照片\\沒有.jpg";
+    const CFileException e = OpenError(missing, CFile::modeRead);
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(e.m_strFileName, missing);
+}
+
+TEST(Win32FileLayer, StreamOpensOnlyFilesOnADisk)
+{
+    TempDir dir;
+    const std::string file = dir.Write("a.jpg", {1});
+    for (const std::string& bad : {dir.path(), std::string("NUL"), std::string("CON"), dir.path() + "\\x"})
+        EXPECT_EQ(platform::OpenReadStream(bad.c_str()), nullptr) << bad;
+    FILE* stream = platform::OpenReadStream(file.c_str());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fgetc(stream), 1);
+    std::fclose(stream);
+}
+
+TEST(Win32FileLayer, ErrorCodesOfConditionsThatCannotBeStaged)
+{
+    // One code for each cause that no test above meets on a real file.
+    struct Case {
+        unsigned long error;
+        int cause;
+    } cases[] = {
+        {NO_ERROR, CFileException::none},
+        {ERROR_TOO_MANY_OPEN_FILES, CFileException::tooManyOpenFiles},
+        {ERROR_WRITE_PROTECT, CFileException::accessDenied},
+        {ERROR_NOT_DOS_DISK, CFileException::invalidFile},
+        {ERROR_CURRENT_DIRECTORY, CFileException::removeCurrentDir},
+        {ERROR_NO_SPOOL_SPACE, CFileException::directoryFull},
+        {ERROR_SEEK, CFileException::badSeek},
+        {ERROR_CRC, CFileException::hardIO},
+        {ERROR_NOT_READY, CFileException::hardIO},
+        {ERROR_LOCK_VIOLATION, CFileException::lockViolation},
+        {ERROR_DISK_FULL, CFileException::diskFull},
+        {ERROR_HANDLE_EOF, CFileException::endOfFile},
+        {ERROR_NOT_ENOUGH_MEMORY, CFileException::genericException},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::win32::CauseFromError(c.error), c.cause) << c.error;
+}
