@@ -48,6 +48,7 @@ void CWnd::AttachControl(int id, platform::ControlPeer* peer)
     m_nID = id;
     m_pPeer = peer;
     if (m_pPeer) {
+        m_pPeer->Attached(this);
         m_pPeer->EnabledChanged(m_bEnabled);
         m_pPeer->ContentChanged();
     }

@@ -8,14 +8,19 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class CMenu;
+class CWnd;
 
 namespace platform {
 
 class ControlPeer {
 public:
     virtual ~ControlPeer() = default;
+    virtual void Attached(CWnd*) {}  // the control object now bound to it
     virtual void EnabledChanged(bool enabled) = 0;
     virtual void ContentChanged() {}  // list items or selection changed
 };
@@ -33,10 +38,21 @@ public:
     void AttachControl(int id, platform::ControlPeer* peer);
     platform::ControlPeer* GetPeer() const { return m_pPeer; }
 
+    // Window services (platform/Window.cpp); without a window they do nothing.
+    CMenu* GetSystemMenu(BOOL bRevert);
+    platform::IconHandle SetIcon(platform::IconHandle hIcon, BOOL bBigIcon);
+    BOOL IsIconic() const;
+    void GetClientRect(platform::Rect* pRect) const;
+    std::intptr_t SendMessage(UINT message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
     // The backend's window; null while the object is not shown (headless).
     platform::WindowHandle m_hWnd = nullptr;
 
 protected:
+    // The platform's default handling, for handlers that pass an event on.
+    void OnSysCommand(UINT nID, std::intptr_t lParam);
+    void OnPaint();
+
     int m_nID = 0;
     bool m_bEnabled = true;
     platform::ControlPeer* m_pPeer = nullptr;

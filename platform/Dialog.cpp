@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 
+#include "platform/WinApp.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 
@@ -27,8 +28,15 @@ int CDialog::DoModal()
     platform::UiBackend* ui = platform::GetUiBackend();
     if (!ui)
         return IDCANCEL;
-    // Without an explicit parent the active window (the main dialog) owns it.
-    platform::WindowHandle owner = m_pParentWnd ? m_pParentWnd->m_hWnd : ui->GetActiveWindow();
+    // Without an explicit parent the main window owns it (none while the main
+    // dialog itself starts); without an application object, the active window.
+    platform::WindowHandle owner = nullptr;
+    if (m_pParentWnd)
+        owner = m_pParentWnd->m_hWnd;
+    else if (CWnd* pMain = AfxGetMainWnd())
+        owner = pMain != this ? pMain->m_hWnd : nullptr;
+    else
+        owner = ui->GetActiveWindow();
     m_nModalResult = ui->RunModal(*this, owner);
     return m_nModalResult;
 }

@@ -17,9 +17,6 @@ class CDialog;
 
 namespace platform {
 
-struct IconTag;
-using IconHandle = IconTag*;
-
 enum class EventKind { Command, SysCommand, Paint, QueryDragIcon };
 
 struct Event {

@@ -30,6 +30,20 @@ namespace platform {
 // Opaque handle of a top-level window (a dialog or a box); null means none.
 struct WindowTag;
 using WindowHandle = WindowTag*;
+// Opaque handles of a shared icon, a window's menu and a paint context.
+struct IconTag;
+using IconHandle = IconTag*;
+struct MenuTag;
+using MenuHandle = MenuTag*;
+struct DcTag;
+using DcHandle = DcTag*;
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
 // What the open-file dialog is asked for. The answer follows the classic
 // layout: one full path and a NUL, or a directory, a NUL, then each name and a
@@ -62,6 +76,25 @@ public:
     // the buffer, gives IDCANCEL.
     virtual int OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
                           std::uint16_t* fileOffset) = 0;
+
+    // Window services behind CWnd, CMenu and CPaintDC. The defaults suit a
+    // backend without windows: no system menu, no icons, nothing drawn.
+    virtual MenuHandle SystemMenu(WindowHandle, BOOL /*revert*/) { return nullptr; }
+    virtual BOOL AppendMenuItem(MenuHandle, UINT /*flags*/, UINT /*id*/, const char*) { return FALSE; }
+    virtual IconHandle LoadIconResource(UINT /*id*/) { return nullptr; }
+    virtual IconHandle SetWindowIcon(WindowHandle, IconHandle, BOOL /*big*/) { return nullptr; }
+    virtual BOOL IsMinimized(WindowHandle) { return FALSE; }
+    virtual Rect ClientRect(WindowHandle) { return {}; }
+    virtual int SystemMetric(int /*index*/) { return 0; }
+    virtual std::intptr_t Send(WindowHandle, UINT /*message*/, std::uintptr_t, std::intptr_t) { return 0; }
+    virtual DcHandle BeginPaint(WindowHandle) { return nullptr; }
+    virtual void EndPaint(WindowHandle, DcHandle) {}
+    virtual BOOL DrawIconAt(DcHandle, int /*x*/, int /*y*/, IconHandle) { return FALSE; }
+    // The platform's own handling of a system command and of a paint request.
+    virtual void DefaultSysCommand(WindowHandle, UINT /*id*/, std::intptr_t /*lParam*/) {}
+    virtual void DefaultPaint(WindowHandle) {}
+    // Asks the platform's help viewer for a topic of a help file.
+    virtual void ShowHelp(const std::string& /*helpFile*/, UINT /*topic*/) {}
 };
 
 // Installs the backend; returns the previous one. Without one, boxes are
@@ -75,6 +108,9 @@ WindowHandle GetActiveWindow();
 // The open-file dialog (UiBackend::OpenFiles); IDCANCEL without a backend.
 int RunOpenFileDialog(const OpenFileRequest& request, char* buffer, std::size_t size,
                       std::uint16_t* fileOffset);
+
+// Icon resource id of the program, shared and never destroyed; null without a backend.
+IconHandle LoadAppIcon(UINT id);
 
 // The running program's file name without directory and extension.
 const std::string& GetAppDisplayName();

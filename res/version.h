@@ -9,7 +9,7 @@
 #define QUORVALE_INTERNAL_NAME "Quorvale"
 #define QUORVALE_ORIGINAL_FILENAME "Quorvale.EXE"
 /* The maker's notice: the About box's second line and the version's copyright entry. */
-#define QUORVALE_NOTICE "Copyright (C) 2024 The Quorvale authors"
+#define QUORVALE_NOTICE "Copyright (C) 2024 Quorvale"
 /* String table "040404b0": language 0x0404, code page 1200. */
 #define QUORVALE_VERSION_LANGUAGE 0x0404
 #define QUORVALE_VERSION_CODEPAGE 1200

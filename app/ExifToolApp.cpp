@@ -1,0 +1,29 @@
+#include "app/ExifToolApp.h"
+
+#include "app/ExifToolDlg.h"
+
+const platform::AppCommandEntry CExifToolApp::s_entries[] = {
+    ON_APP_COMMAND(ID_HELP, &CWinApp::OnHelp),
+};
+const platform::AppCommandMap CExifToolApp::s_messageMap = {
+    &CWinApp::s_messageMap, CExifToolApp::s_entries, sizeof s_entries / sizeof s_entries[0]};
+
+const platform::AppCommandMap* CExifToolApp::GetMessageMap() const { return &s_messageMap; }
+
+// No name of its own: the display name is the program file's name.
+CExifToolApp::CExifToolApp() = default;
+
+CExifToolApp::~CExifToolApp() = default;
+
+CExifToolApp theApp;
+
+BOOL CExifToolApp::InitInstance()
+{
+    CExifToolDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+
+    // The dialog has ended: FALSE ends the program without a message loop.
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
