@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build (and, with "test", the tests)
-# need, when any of them is missing. Run as root on Debian 12.
+# Installs the Debian packages that the build (and, with "test", the tests;
+# with "bench", the benchmark) need, when any of them is missing. Run as root on Debian 12.
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libjpeg62-turbo-dev
@@ -10,6 +10,12 @@ if [ "${1:-}" = test ]; then
   # The Windows build and its run under Wine (platform/win32/ci.sh); dpkg-dev
   # unpacks the libjpeg-turbo source package it cross-builds.
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
+  # The fuzz targets (fuzz/replay.sh): clang with libFuzzer and the sanitizers.
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = bench ]; then
+  # bench/: the benchmark and the tools it is compared with.
+  packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2)
 fi
 
 missing=()

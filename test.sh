@@ -9,3 +9,11 @@ jobs=$(nproc)
 cmake -S . -B build -DQUORVALE_WERROR=ON
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The fuzz targets over their committed corpora, then briefly on from there.
+bash fuzz/replay.sh 20
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-asan -DQUORVALE_WERROR=ON -DQUORVALE_SANITIZE=ON
+cmake --build build-asan -j"$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
