@@ -1,0 +1,265 @@
+#include "platform/qt/QtUi.h"
+
+#include "platform/Dialog.h"
+#include "platform/Gdi.h"
+#include "platform/Menu.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/Icons.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <memory>
+
+namespace platform::qt {
+
+namespace {
+
+constexpr UINT kIconMask = 0x000000F0;
+constexpr UINT kSysCommandMask = 0xFFF0;
+constexpr UINT kScMinimize = 0xF020;
+constexpr UINT kScRestore = 0xF120;
+
+QMessageBox::Icon BoxIcon(UINT flags)
+{
+    switch (flags & kIconMask) {
+    case 0x10: return QMessageBox::Critical;     // MB_ICONERROR
+    case 0x20: return QMessageBox::Question;     // MB_ICONQUESTION
+    case 0x30: return QMessageBox::Warning;      // MB_ICONWARNING
+    case 0x40: return QMessageBox::Information;  // MB_ICONINFORMATION
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+QtUi::QtUi() = default;
+
+QtUi::~QtUi() = default;
+
+WindowHandle QtUi::Handle(QWidget* widget) { return reinterpret_cast<WindowHandle>(widget); }
+
+QWidget* QtUi::FindWindow(WindowHandle window) const
+{
+    if (!window)
+        return nullptr;
+    for (const QPointer<QWidget>& live : m_windows)
+        if (live && Handle(live) == window)
+            return live;
+    return nullptr;
+}
+
+DialogWindow* QtUi::FindDialogWindow(WindowHandle window) const
+{
+    for (DialogWindow* dialog : m_dialogs)
+        if (Handle(dialog) == window)
+            return dialog;
+    return nullptr;
+}
+
+int QtUi::RunNested(QDialog& window, QWidget* owner)
+{
+    // Window-modal to its owner; without an owner nothing is blocked.
+    window.setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
+    m_windows.emplace_back(&window);
+    int result = 0;
+    QEventLoop loop;
+    QObject::connect(&window, &QDialog::finished, &loop, [&](int code) {
+        result = code;
+        loop.quit();
+    });
+    window.show();
+    window.raise();
+    window.activateWindow();
+    loop.exec();
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), &window), m_windows.end());
+    return result;
+}
+
+int QtUi::MessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags)
+{
+    QWidget* ownerWidget = FindWindow(owner);
+    QMessageBox box(ownerWidget);
+    box.setWindowTitle(QString::fromLocal8Bit(caption));
+    // The text keeps its CR LF; the box shows one line break for it.
+    box.setText(QString::fromLocal8Bit(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(BoxIcon(flags));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    // System-modal: kept above every other window, as such a box is.
+    if (flags & MB_SYSTEMMODAL)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    RunNested(box, ownerWidget);
+    return IDOK;
+}
+
+WindowHandle QtUi::GetActiveWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    return FindWindow(Handle(active)) ? Handle(active) : nullptr;
+}
+
+int QtUi::RunModal(CDialog& dialog, WindowHandle owner)
+{
+    const DialogTemplate* source = FindDialogTemplate(dialog.GetTemplateId());
+    if (!source)
+        return -1;
+    QWidget* ownerWidget = FindWindow(owner);
+    DialogWindow window(*this, dialog, *source, ownerWidget);
+    m_dialogs.push_back(&window);
+    m_windows.emplace_back(&window);
+
+    // Whatever happens, the dialog object ends unbound from the window.
+    struct Cleanup {
+        QtUi& ui;
+        DialogWindow& window;
+        ~Cleanup()
+        {
+            window.DetachControls();
+            window.Dialog().m_hWnd = nullptr;
+            ui.m_dialogs.erase(std::remove(ui.m_dialogs.begin(), ui.m_dialogs.end(), &window),
+                               ui.m_dialogs.end());
+            ui.m_windows.erase(std::remove(ui.m_windows.begin(), ui.m_windows.end(), &window),
+                               ui.m_windows.end());
+        }
+    } cleanup{*this, window};
+
+    dialog.m_hWnd = Handle(&window);
+    window.BuildControls();
+    const BOOL focusFirst = dialog.OnInitDialog();
+    if (!window.Ended()) {
+        if (focusFirst)
+            window.FocusFirstTabStop();
+        window.Place();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        window.RunLoop();
+    }
+    return window.Result();
+}
+
+void QtUi::EndModal(CDialog& dialog, int result)
+{
+    for (DialogWindow* window : m_dialogs)
+        if (&window->Dialog() == &dialog)
+            window->End(result);
+}
+
+MenuHandle QtUi::SystemMenu(WindowHandle window, BOOL revert)
+{
+    DialogWindow* dialog = FindDialogWindow(window);
+    if (!dialog || !dialog->HasSystemMenu())
+        return nullptr;
+    if (revert) {
+        dialog->MenuItems().items.clear();
+        return nullptr;
+    }
+    return reinterpret_cast<MenuHandle>(&dialog->MenuItems());
+}
+
+BOOL QtUi::AppendMenuItem(MenuHandle menu, UINT flags, UINT id, const char* text)
+{
+    for (DialogWindow* dialog : m_dialogs) {
+        if (reinterpret_cast<MenuHandle>(&dialog->MenuItems()) != menu)
+            continue;
+        const bool separator = (flags & MF_SEPARATOR) != 0;
+        dialog->MenuItems().items.push_back({separator, id, separator || !text ? "" : text});
+        return TRUE;
+    }
+    return FALSE;
+}
+
+IconHandle QtUi::LoadIconResource(UINT id) { return LoadIcon(id); }
+
+IconHandle QtUi::SetWindowIcon(WindowHandle window, IconHandle icon, BOOL big)
+{
+    QWidget* widget = FindWindow(window);
+    QIcon* qicon = IconFromHandle(icon);
+    if (!widget)
+        return nullptr;
+    // One window icon carries both sizes; the big one is set first.
+    const QVariant key = widget->property(big ? "quorvaleBigIcon" : "quorvaleSmallIcon");
+    const auto previous = reinterpret_cast<IconHandle>(key.value<quintptr>());
+    widget->setProperty(big ? "quorvaleBigIcon" : "quorvaleSmallIcon",
+                        QVariant::fromValue(reinterpret_cast<quintptr>(icon)));
+    if (qicon && (big || widget->windowIcon().isNull()))
+        widget->setWindowIcon(*qicon);
+    return previous;
+}
+
+BOOL QtUi::IsMinimized(WindowHandle window)
+{
+    QWidget* widget = FindWindow(window);
+    return widget && widget->isMinimized() ? TRUE : FALSE;
+}
+
+Rect QtUi::ClientRect(WindowHandle window)
+{
+    QWidget* widget = FindWindow(window);
+    if (!widget)
+        return {};
+    return {0, 0, widget->width(), widget->height()};
+}
+
+int QtUi::SystemMetric(int index)
+{
+    return (index == SM_CXICON || index == SM_CYICON) ? kIconSize : 0;
+}
+
+std::intptr_t QtUi::Send(WindowHandle window, UINT message, std::uintptr_t wParam, std::intptr_t)
+{
+    QWidget* widget = FindWindow(window);
+    if (message == WM_ICONERASEBKGND && widget && wParam) {
+        reinterpret_cast<QPainter*>(wParam)->fillRect(widget->rect(), widget->palette().window());
+        return 1;
+    }
+    return 0;
+}
+
+DcHandle QtUi::BeginPaint(WindowHandle window)
+{
+    DialogWindow* dialog = FindDialogWindow(window);
+    return dialog ? reinterpret_cast<DcHandle>(dialog->BeginPaintContext()) : nullptr;
+}
+
+void QtUi::EndPaint(WindowHandle window, DcHandle)
+{
+    if (DialogWindow* dialog = FindDialogWindow(window))
+        dialog->EndPaintContext();
+}
+
+BOOL QtUi::DrawIconAt(DcHandle dc, int x, int y, IconHandle icon)
+{
+    QIcon* qicon = IconFromHandle(icon);
+    if (!dc || !qicon)
+        return FALSE;
+    reinterpret_cast<QPainter*>(dc)->drawPixmap(x, y, qicon->pixmap(kIconSize, kIconSize));
+    return TRUE;
+}
+
+void QtUi::DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t)
+{
+    DialogWindow* dialog = FindDialogWindow(window);
+    if (!dialog)
+        return;
+    switch (id & kSysCommandMask) {
+    case SC_CLOSE:
+        dialog->Dialog().SendCommand(IDCANCEL);  // closing a dialog cancels it
+        break;
+    case kScMinimize:
+        dialog->showMinimized();
+        break;
+    case kScRestore:
+        dialog->showNormal();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace platform::qt

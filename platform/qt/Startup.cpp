@@ -1,0 +1,43 @@
+#include "platform/qt/Startup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QTranslator>
+
+namespace platform::qt {
+
+namespace {
+
+// A folder that can never be created, not even by root: settings written
+// there fail silently.
+const char kNoSettings[] = "/dev/null/quorvale-keeps-no-settings";
+
+}  // namespace
+
+void PrepareApplication(QApplication& application)
+{
+    // The modal runs are the program's loops: hiding the last window must not
+    // end them.
+    application.setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvale"));
+
+    // Qt's file dialog reads and writes its history and layout through
+    // QSettings; the program keeps no state, so give it nowhere to keep it.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QString::fromLatin1(kNoSettings));
+
+    // Standard buttons and the file dialog in the user's language.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalogue : {"qtbase"}) {
+        auto* translator = new QTranslator(&application);
+        if (translator->load(QLocale(), QString::fromLatin1(catalogue), QStringLiteral("_"), folder))
+            application.installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,24 @@
+// The widget tests run on Qt's offscreen platform with the real backend
+// installed, as the program's entry point installs it.
+#include "platform/qt/QtUi.h"
+#include "platform/qt/Startup.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[])
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();  // listing needs no display
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::qt::PrepareApplication(application);
+    platform::qt::QtUi ui;
+    platform::SetUiBackend(&ui);
+    const int result = RUN_ALL_TESTS();
+    platform::SetUiBackend(nullptr);
+    return result;
+}
