@@ -16,6 +16,17 @@ const char kNoSettings[] = "/dev/null/quorvale-keeps-no-settings";
 
 }  // namespace
 
+QTranslator* InstallQtTranslations(QCoreApplication& application, const QLocale& locale)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(&application);
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+        QCoreApplication::installTranslator(translator))
+        return translator;
+    delete translator;
+    return nullptr;
+}
+
 void PrepareApplication(QApplication& application)
 {
     // The modal runs are the program's loops: hiding the last window must not
@@ -30,14 +41,7 @@ void PrepareApplication(QApplication& application)
             QSettings::setPath(format, scope, QString::fromLatin1(kNoSettings));
 
     // Standard buttons and the file dialog in the user's language.
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* catalogue : {"qtbase"}) {
-        auto* translator = new QTranslator(&application);
-        if (translator->load(QLocale(), QString::fromLatin1(catalogue), QStringLiteral("_"), folder))
-            application.installTranslator(translator);
-        else
-            delete translator;
-    }
+    InstallQtTranslations(application, QLocale());
 }
 
 }  // namespace platform::qt

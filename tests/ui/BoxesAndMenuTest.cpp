@@ -5,6 +5,7 @@
 #include "app/ExifToolDlg.h"
 #include "platform/WinApp.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/Startup.h"
 #include "res/resource.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,21 @@ TEST_F(Boxes, ContextMenuOpensTheAboutBoxOverTheDialog)
         EXPECT_TRUE(w->isVisible());
         Click(w, IDCANCEL);
     });
+}
+
+TEST(Translations, StandardButtonsSpeakTheUsersLanguage)
+{
+    QTranslator* chinese = platform::qt::InstallQtTranslations(
+        *QCoreApplication::instance(), QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    ASSERT_NE(chinese, nullptr) << "qt6-translations-l10n is missing";
+    {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok);
+        EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("確定"));
+    }
+    QCoreApplication::removeTranslator(chinese);
+    delete chinese;
+    // A language Qt has no catalogue for leaves Qt's own English.
+    EXPECT_EQ(platform::qt::InstallQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Yoruba)),
+              nullptr);
 }
