@@ -17,3 +17,6 @@ bash fuzz/replay.sh 20
 cmake -S . -B build-asan -DQUORVALE_WERROR=ON -DQUORVALE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# The Windows program and its tests, cross-built and run under Wine.
+bash platform/win32/ci.sh

@@ -8,11 +8,16 @@
 # root would ignore.
 #
 # Usage: wine-run.sh WINE-DIR PROGRAM [ARGUMENTS...]
+#        wine-run.sh WINE-DIR wineserver [-p | -k]   (that prefix's server)
 set -euo pipefail
 
 dir=$1
 shift
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+if [ "${1:-}" = wineserver ]; then
+    shift
+    wine=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+fi
 
 as_user=()
 if [ "$(id -u)" = 0 ]; then

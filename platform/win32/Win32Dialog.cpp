@@ -1,0 +1,194 @@
+#include "platform/win32/Win32Dialog.h"
+#include "platform/win32/Win32Peers.h"
+
+#include "platform/Dialog.h"
+#include "platform/WinApp.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform::win32 {
+
+namespace {
+
+// One modal run: the dialog object, its window and the peers of its controls.
+struct DialogSite {
+    HINSTANCE instance;
+    CDialog* dialog;
+    HWND owner;
+    std::vector<std::unique_ptr<ControlWindowPeer>> peers;
+};
+
+struct TemplateHead {
+    DWORD style = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// Style and position from the dialog resource, classic or extended.
+bool ReadTemplateHead(HINSTANCE instance, UINT id, TemplateHead& head)
+{
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
+    HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    const auto* bytes = static_cast<const unsigned char*>(loaded ? LockResource(loaded) : nullptr);
+    const DWORD size = found ? SizeofResource(instance, found) : 0;
+    if (!bytes || size < 26)
+        return false;
+    auto word = [&](int at) {
+        std::int16_t v;
+        std::memcpy(&v, bytes + at, 2);
+        return static_cast<int>(v);
+    };
+    auto dword = [&](int at) {
+        DWORD v;
+        std::memcpy(&v, bytes + at, 4);
+        return v;
+    };
+    const bool extended = word(0) == 1 && word(2) == -1;
+    head.style = extended ? dword(12) : dword(0);
+    head.x = extended ? word(18) : word(10);
+    head.y = extended ? word(20) : word(12);
+    return true;
+}
+
+// Centres a dialog that asks for no position of its own: over a visible,
+// not minimised owner, else in the work area, and always inside the work area.
+void CenterDialog(HWND dialog, HWND owner)
+{
+    RECT work;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        work = monitor.rcWork;
+    else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT around = work;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &around);
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    int x = (around.left + around.right) / 2 - w / 2;
+    int y = (around.top + around.bottom) / 2 - h / 2;
+    if (x + w > work.right)
+        x = work.right - w;
+    if (x < work.left)
+        x = work.left;
+    if (y + h > work.bottom)
+        y = work.bottom - h;
+    if (y < work.top)
+        y = work.top;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CALLBACK AddPeer(HWND child, LPARAM param)
+{
+    auto* site = reinterpret_cast<DialogSite*>(param);
+    if (GetParent(child) != reinterpret_cast<HWND>(site->dialog->m_hWnd))
+        return TRUE;
+    wchar_t cls[32] = {};
+    GetClassNameW(child, cls, 32);
+    std::unique_ptr<ControlWindowPeer> peer;
+    if (lstrcmpiW(cls, L"ListBox") == 0)
+        peer = std::make_unique<ListBoxPeer>(child);
+    else
+        peer = std::make_unique<ControlWindowPeer>(child);
+    site->dialog->RegisterPeer(GetDlgCtrlID(child), peer.get());
+    site->peers.push_back(std::move(peer));
+    return TRUE;
+}
+
+ListBoxPeer* FindListPeer(DialogSite& site, HWND window)
+{
+    for (const auto& peer : site.peers)
+        if (peer->Window() == window)
+            return dynamic_cast<ListBoxPeer*>(peer.get());
+    return nullptr;
+}
+
+INT_PTR InitDialog(HWND hwnd, DialogSite& site)
+{
+    CDialog& dialog = *site.dialog;
+    dialog.m_hWnd = Handle(hwnd);
+    EnumChildWindows(hwnd, AddPeer, reinterpret_cast<LPARAM>(&site));
+
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    const BOOL result = dialog.OnInitDialog();
+
+    // As the dialog framework does: a dialog at (0, 0) without a placement
+    // style of its own opens centred, unless OnInitDialog moved it.
+    TemplateHead head;
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    if (ReadTemplateHead(site.instance, dialog.GetTemplateId(), head) && head.x == 0 && head.y == 0
+        && !(head.style & (DS_ABSALIGN | DS_CENTER | DS_CENTERMOUSE))
+        && (!site.owner || !IsWindowEnabled(site.owner)) && EqualRect(&before, &after))
+        CenterDialog(hwnd, site.owner);
+    return result;
+}
+
+INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        return InitDialog(hwnd, *reinterpret_cast<DialogSite*>(lParam));
+    }
+    auto* site = reinterpret_cast<DialogSite*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (!site)
+        return FALSE;
+    CDialog& dialog = *site->dialog;
+    Event event;
+    switch (message) {
+    case WM_COMMAND:
+        event.kind = EventKind::Command;
+        event.id = LOWORD(wParam);
+        event.code = HIWORD(wParam);
+        if (event.code == LBN_SELCHANGE && lParam)
+            if (ListBoxPeer* list = FindListPeer(*site, reinterpret_cast<HWND>(lParam)))
+                list->PullSelection();
+        return dialog.Dispatch(event) ? TRUE : FALSE;
+    case WM_SYSCOMMAND:
+        event.kind = EventKind::SysCommand;
+        event.sysCommand = static_cast<std::uint32_t>(wParam);
+        event.lParam = lParam;
+        if (!dialog.Dispatch(event))
+            return FALSE;
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 0);
+        return TRUE;
+    case WM_PAINT:
+        event.kind = EventKind::Paint;
+        return dialog.Dispatch(event) ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+        event.kind = EventKind::QueryDragIcon;
+        if (!dialog.Dispatch(event))
+            return FALSE;
+        return reinterpret_cast<INT_PTR>(event.icon);
+    case WM_HELP:
+        // F1: the dialog's table first, then the application's (ID_HELP).
+        if (!dialog.SendCommand(ID_HELP))
+            if (CWinApp* app = AfxGetApp())
+                app->OnCmdMsg(ID_HELP, &dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+int RunDialog(HINSTANCE instance, CDialog& dialog, HWND owner)
+{
+    DialogSite site{instance, &dialog, owner, {}};
+    const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.GetTemplateId()), owner,
+                                           DialogProc, reinterpret_cast<LPARAM>(&site));
+    for (const auto& peer : site.peers)
+        peer->Detach();
+    dialog.ClearPeers();
+    dialog.m_hWnd = nullptr;
+    return static_cast<int>(result);
+}
+
+}  // namespace platform::win32

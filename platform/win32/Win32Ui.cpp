@@ -1,0 +1,147 @@
+#include "platform/win32/Win32Ui.h"
+#include "platform/win32/Win32Dialog.h"
+#include "platform/win32/Win32FileAnswer.h"
+
+#include "platform/Dialog.h"
+
+#include <vector>
+
+namespace platform::win32 {
+
+namespace {
+
+// The hook the dialog framework installs; it leaves everything to the
+// platform, but asking for one keeps the classic Explorer-style dialog.
+UINT_PTR CALLBACK NoHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+}  // namespace
+
+int Win32Ui::MessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags)
+{
+    return MessageBoxW(Hwnd(owner), Widen(text).c_str(), Widen(caption).c_str(), flags);
+}
+
+WindowHandle Win32Ui::GetActiveWindow() { return Handle(::GetActiveWindow()); }
+
+int Win32Ui::RunModal(CDialog& dialog, WindowHandle owner)
+{
+    return RunDialog(m_instance, dialog, Hwnd(owner));
+}
+
+void Win32Ui::EndModal(CDialog& dialog, int result)
+{
+    if (dialog.m_hWnd)
+        EndDialog(Hwnd(dialog.m_hWnd), result);
+}
+
+int Win32Ui::OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
+                       std::uint16_t* fileOffset)
+{
+    // The label, a NUL, the pattern, a NUL, and the NUL that ends the list.
+    std::wstring filter = Widen(request.filterLabel);
+    filter.push_back(L'\0');
+    filter += Widen(request.filterPattern);
+    filter.push_back(L'\0');
+
+    // As many characters as the caller has bytes: an answer that does not
+    // fit fails in the dialog, and one whose UTF-8 form does not fails here.
+    std::vector<wchar_t> answer(size, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = Hwnd(request.owner);
+    ofn.hInstance = m_instance;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = answer.data();
+    ofn.nMaxFile = static_cast<DWORD>(answer.size());
+    ofn.Flags = request.flags | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    ofn.lpfnHook = NoHook;
+    if (!GetOpenFileNameW(&ofn))
+        return IDCANCEL;
+    return NarrowFileAnswer(answer.data(), answer.size(), ofn.nFileOffset, buffer, size, fileOffset)
+               ? IDOK
+               : IDCANCEL;
+}
+
+MenuHandle Win32Ui::SystemMenu(WindowHandle window, BOOL revert)
+{
+    return reinterpret_cast<MenuHandle>(GetSystemMenu(Hwnd(window), revert));
+}
+
+BOOL Win32Ui::AppendMenuItem(MenuHandle menu, UINT flags, UINT id, const char* text)
+{
+    const std::wstring wide = text ? Widen(text) : std::wstring();
+    return AppendMenuW(reinterpret_cast<HMENU>(menu), flags, id, text ? wide.c_str() : nullptr);
+}
+
+IconHandle Win32Ui::LoadIconResource(UINT id)
+{
+    // A shared icon: the system owns it and it is never destroyed.
+    return reinterpret_cast<IconHandle>(LoadIconW(m_instance, MAKEINTRESOURCEW(id)));
+}
+
+IconHandle Win32Ui::SetWindowIcon(WindowHandle window, IconHandle icon, BOOL big)
+{
+    return reinterpret_cast<IconHandle>(SendMessageW(Hwnd(window), WM_SETICON, big ? ICON_BIG : ICON_SMALL,
+                                                     reinterpret_cast<LPARAM>(icon)));
+}
+
+BOOL Win32Ui::IsMinimized(WindowHandle window) { return IsIconic(Hwnd(window)); }
+
+Rect Win32Ui::ClientRect(WindowHandle window)
+{
+    RECT r{};
+    GetClientRect(Hwnd(window), &r);
+    Rect out;
+    out.left = r.left;
+    out.top = r.top;
+    out.right = r.right;
+    out.bottom = r.bottom;
+    return out;
+}
+
+int Win32Ui::SystemMetric(int index) { return GetSystemMetrics(index); }
+
+std::intptr_t Win32Ui::Send(WindowHandle window, UINT message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return SendMessageW(Hwnd(window), message, wParam, lParam);
+}
+
+DcHandle Win32Ui::BeginPaint(WindowHandle window)
+{
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(Hwnd(window), &paint);
+    if (dc)
+        m_paints[dc] = paint;
+    return reinterpret_cast<DcHandle>(dc);
+}
+
+void Win32Ui::EndPaint(WindowHandle window, DcHandle dc)
+{
+    auto it = m_paints.find(reinterpret_cast<HDC>(dc));
+    if (it == m_paints.end())
+        return;
+    ::EndPaint(Hwnd(window), &it->second);
+    m_paints.erase(it);
+}
+
+BOOL Win32Ui::DrawIconAt(DcHandle dc, int x, int y, IconHandle icon)
+{
+    return DrawIcon(reinterpret_cast<HDC>(dc), x, y, reinterpret_cast<HICON>(icon));
+}
+
+void Win32Ui::DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t lParam)
+{
+    // What a dialog does with a system command it leaves alone.
+    DefWindowProcW(Hwnd(window), WM_SYSCOMMAND, id, lParam);
+}
+
+void Win32Ui::DefaultPaint(WindowHandle window) { DefWindowProcW(Hwnd(window), WM_PAINT, 0, 0); }
+
+void Win32Ui::ShowHelp(const std::string& helpFile, UINT topic)
+{
+    // The platform's help viewer; the program ships no help file.
+    WinHelpW(::GetActiveWindow(), Widen(helpFile.c_str()).c_str(), HELP_CONTEXT, topic);
+}
+
+}  // namespace platform::win32

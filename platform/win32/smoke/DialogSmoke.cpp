@@ -1,0 +1,283 @@
+// Drives the real Windows program from outside, as a user would, through
+// window messages only: start it, add files through its own open-file
+// dialog, correct them, read every box back, open the About box, meet a
+// sharing violation, exit. quorvale.exe is found next to this program.
+//
+// QUORVALE_SMOKE_HOLD=N keeps the "Finish Correcting!" box up N seconds
+// (for a screenshot).
+#include "platform/win32/Win32Text.h"
+
+#include "res/resource.h"
+#include "support/HeldOpen.h"
+#include "support/JpegMaker.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+
+int g_failures = 0;
+int g_checks = 0;
+
+void Check(bool ok, const std::string& what)
+{
+    ++g_checks;
+    if (!ok)
+        ++g_failures;
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+}
+
+std::wstring Text(HWND window)
+{
+    const int n = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    if (n <= 0)
+        return std::wstring();
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+std::string U8(const std::wstring& text) { return Narrow(text.c_str()); }
+
+struct Find {
+    DWORD pid;
+    std::function<bool(HWND)> match;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK EnumTop(HWND window, LPARAM param)
+{
+    auto* find = reinterpret_cast<Find*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    if (pid == find->pid && IsWindowVisible(window) && lstrcmpW(cls, L"#32770") == 0
+        && find->match(window)) {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level dialog of the process that matches, waiting up to 20 s.
+HWND WaitFor(DWORD pid, const std::function<bool(HWND)>& match)
+{
+    for (int i = 0; i < 400; ++i) {
+        Find find{pid, match};
+        EnumWindows(EnumTop, reinterpret_cast<LPARAM>(&find));
+        if (find.found)
+            return find.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+bool WaitGone(HWND window)
+{
+    for (int i = 0; i < 400 && IsWindow(window) && IsWindowVisible(window); ++i)
+        Sleep(50);
+    return !IsWindow(window) || !IsWindowVisible(window);
+}
+
+HWND OwnedBy(DWORD pid, HWND owner, const wchar_t* caption)
+{
+    return WaitFor(pid, [=](HWND w) {
+        return GetWindow(w, GW_OWNER) == owner && (!caption || Text(w) == caption);
+    });
+}
+
+// A message box: its text (the static with id 0xFFFF), closed with OK.
+std::string CloseBox(HWND box)
+{
+    const std::string text = box ? U8(Text(GetDlgItem(box, 0xFFFF))) : std::string("(no box)");
+    if (box) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        WaitGone(box);
+    }
+    return text;
+}
+
+void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+std::vector<std::wstring> ListItems(HWND list)
+{
+    std::vector<std::wstring> items;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const int n = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0));
+        if (n < 0)
+            break;  // the list changed meanwhile
+        std::wstring item(static_cast<std::size_t>(n) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<std::size_t>(n));
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::string Enabled(HWND dialog)
+{
+    std::string s;
+    for (int id : {IDC_ADD_FILE, IDC_CORRECT, IDC_CHECK, IDC_DELETE_ALL, IDCANCEL, IDC_FILE_LIST})
+        s += IsWindowEnabled(GetDlgItem(dialog, id)) ? '1' : '0';
+    return s;
+}
+
+// Answers the open-file dialog: go to the folder, then choose the names.
+bool ChooseFiles(HWND fileDialog, const std::wstring& folder, const std::wstring& names)
+{
+    HWND name = GetDlgItem(fileDialog, 0x47C);  // the Explorer dialog's file name box
+    if (!name)
+        name = GetDlgItem(fileDialog, 0x480);
+    if (!name)
+        return false;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    SendMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+    PostMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return WaitGone(fileDialog);
+}
+
+// The whole session with the running program.
+void Drive(const PROCESS_INFORMATION& process, const std::string& folder, const std::string& a,
+           const std::string& b, const std::string& c, const Bytes& right)
+{
+    const DWORD pid = process.dwProcessId;
+
+    const HWND main = WaitFor(pid, [](HWND w) { return Text(w) == L"Quorvale"; });
+    Check(main != nullptr, "the main dialog opens");
+    if (!main)
+        return;
+    Check(Enabled(main) == "100011", "only Add File, Exit and the list are enabled: " + Enabled(main));
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(process.dwThreadId, &gui);
+    Check(gui.hwndFocus == GetDlgItem(main, IDC_ADD_FILE), "Add File has the focus");
+
+    // Add File, through the program's own open-file dialog.
+    Click(main, IDC_ADD_FILE);
+    HWND files = OwnedBy(pid, main, nullptr);
+    Check(files != nullptr && !IsWindowEnabled(main), "the open-file dialog opens, owned by the main dialog");
+    Check(files && ChooseFiles(files, Widen(folder.c_str()), L"\"b.jpg\" \"相片.jpg\" \"a.jpg\""),
+          "three files chosen");
+    const std::vector<std::wstring> want = {Widen(folder.c_str()) + L"\\a.jpg",
+                                            Widen(folder.c_str()) + L"\\b.jpg",
+                                            Widen(folder.c_str()) + L"\\相片.jpg"};
+    const std::vector<std::wstring> listed = ListItems(GetDlgItem(main, IDC_FILE_LIST));
+    std::string shown;
+    for (const std::wstring& s : listed)
+        shown += " [" + U8(s) + "]";
+    Check(listed == want, "the list holds the three paths, sorted:" + shown);
+    Check(Enabled(main) == "110111", "Correct and Delete All enabled, Check not: " + Enabled(main));
+
+    // ExifTag Correct: two files rewritten, one left alone.
+    Click(main, IDC_CORRECT);
+    HWND box = OwnedBy(pid, main, L"quorvale");
+    Check(box && !IsWindowEnabled(main), "the box is owned by the main dialog and disables it");
+    if (const char* hold = std::getenv("QUORVALE_SMOKE_HOLD"))
+        Sleep(static_cast<DWORD>(std::atoi(hold)) * 1000);
+    Check(CloseBox(box) == "Finish Correcting!", "Finish Correcting!");
+    Check(ReadFileBytes(a) == MakeExifJpeg(64, 48, 64, 48), "a.jpg corrected");
+    Check(ReadFileBytes(b) == MakeExifJpeg(40, 30, 40, 30, false), "b.jpg corrected, little-endian");
+    Check(ReadFileBytes(c) == right, "相片.jpg untouched");
+
+    // Select the first item as the user does, then Check.
+    HWND list = GetDlgItem(main, IDC_FILE_LIST);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    Sleep(200);
+    Check(Enabled(main) == "111111", "a selection enables Check");
+    Click(main, IDC_CHECK);
+    Check(CloseBox(OwnedBy(pid, main, L"quorvale"))
+              == "Exif Info Width: 64, Height: 48 \r\nImage Info Width: 64, Height: 48",
+          "Check reports the corrected file");
+
+    // Another program holds b.jpg open: the platform refuses the exclusive open.
+    {
+        const HeldOpen other(b);
+        Click(main, IDC_CORRECT);
+        Check(CloseBox(OwnedBy(pid, main, L"quorvale"))
+                  == "當存取 " + folder + "\\b.jpg 時發生分享違反(Sharing Violation).",
+              "a sharing violation ends the run with cause 11");
+    }
+
+    // The About box from the system menu.
+    PostMessageW(main, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    HWND about = OwnedBy(pid, main, L"關於 Quorvale");
+    Check(about && !IsWindowEnabled(main), "the About box opens over the disabled main dialog");
+    if (about) {
+        std::string texts;
+        for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            texts += "[" + U8(Text(child)) + "]";
+        Check(texts.find("[Quorvale Version 1.0]") != std::string::npos
+                  && texts.find("[確定]") != std::string::npos,
+              "it shows the version line and 確定: " + texts);
+        PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        Check(WaitGone(about) && WaitFor(pid, [&](HWND w) { return w == main && IsWindowEnabled(w); }),
+              "closing it enables the main dialog again");
+    }
+
+    // Delete All, then Exit ends the process.
+    Click(main, IDC_DELETE_ALL);
+    for (int i = 0; i < 100 && SendMessageW(list, LB_GETCOUNT, 0, 0) != 0; ++i)
+        Sleep(50);
+    Check(ListItems(list).empty() && Enabled(main) == "100011", "Delete All empties the list");
+    Click(main, IDCANCEL);
+    const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    Check(ended && code == 0, "Exit ends the program");
+}
+
+}  // namespace
+
+int main()
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    TempDir dir;
+    const std::string& folder = dir.path();  // UTF-8, the platform's separators
+    const Bytes wrongA = MakeExifJpeg(64, 48, 1, 1);
+    const Bytes wrongB = MakeExifJpeg(40, 30, 100, 100, false);
+    const Bytes right = MakeExifJpeg(32, 16, 32, 16);
+    const std::string a = dir.Write("a.jpg", wrongA);
+    const std::string b = dir.Write("b.jpg", wrongB);
+    const std::string c = dir.Write("相片.jpg", right);
+
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring exe(self);
+    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"quorvale.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("cannot start %s: error %lu\n", U8(exe).c_str(), GetLastError());
+        return 1;
+    }
+    try {
+        Drive(process, folder, a, b, c, right);
+    } catch (const std::exception& e) {
+        Check(false, std::string("the session ended early: ") + e.what());
+    }
+    // Whatever happened, the program does not outlive the test.
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    std::printf("%d passed, %d failed\n", g_checks - g_failures, g_failures);
+    return g_failures == 0 ? 0 : 1;
+}
