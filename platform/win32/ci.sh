@@ -18,7 +18,7 @@ bash "$here/build-deps.sh" "$root/build-win-deps"
 wine_dir=$build/wine
 rm -rf "$wine_dir"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DQUORVALE_WIN_DEPS="$root/build-win-deps/prefix" -DQUORVALE_WERROR=ON \
+    -DQUORVALE_WIN_DEPS="$root/build-win-deps/prefix" -DQUORVALE_UI=ON -DQUORVALE_TESTS=ON -DQUORVALE_WERROR=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$here/wine-run.sh;$wine_dir"
 cmake --build "$build" -j"$jobs"
 
