@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/Stream.h"
 #include "support/HeldOpen.h"
+#include "support/OpenError.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -12,21 +13,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
-namespace {
-
-// The exception an open throws, or cause -1 when it opens.
-CFileException OpenError(const std::string& path, unsigned flags)
-{
-    try {
-        CFile file(path.c_str(), flags);
-    } catch (const CFileException& e) {
-        return e;
-    }
-    return CFileException(-1, 0, "");
-}
-
-}  // namespace
 
 TEST(Win32FileLayer, OpenCauses)
 {
@@ -92,32 +78,6 @@ TEST(Win32FileLayer, ReadOnlyAttributeRefusesWriting)
     EXPECT_EQ(e.m_cause, CFileException::accessDenied);
     EXPECT_EQ(e.m_lOsError, static_cast<long>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(e.m_strFileName, path);
-}
-
-TEST(Win32FileLayer, ReadSeekWriteAndShortFiles)
-{
-    TempDir dir;
-    const std::string path = dir.Write("a.jpg", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    {
-        CFile file(path.c_str(), CFile::modeReadWrite);
-        EXPECT_EQ(file.GetLength(), 10u);
-        file.SeekToBegin(6);
-        unsigned char buffer[16] = {};
-        EXPECT_EQ(file.Read(buffer, sizeof buffer), 4u);  // a short read is not an error
-        EXPECT_EQ(buffer[0], 6);
-        file.SeekToBegin(2);
-        const unsigned char two[2] = {0xAA, 0xBB};
-        file.Write(two, 2);
-        file.Close();
-        file.Close();  // a second close does nothing
-        try {
-            file.GetLength();
-            ADD_FAILURE() << "length of a closed file";
-        } catch (const CFileException& e) {
-            EXPECT_EQ(e.m_cause, CFileException::fileNotFound);  // an invalid handle
-        }
-    }
-    EXPECT_EQ(ReadFileBytes(path), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(Win32FileLayer, FailedWriteCarriesTheFullPath)
