@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libjpeg62-turbo-dev
-          qt6-base-dev qt6-translations-l10n fonts-arphic-uming)
+          qt6-base-dev qt6-wayland qt6-translations-l10n fonts-arphic-uming)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev googletest)
   # The Windows build and its run under Wine (platform/win32/ci.sh); dpkg-dev
