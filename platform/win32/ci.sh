@@ -11,27 +11,35 @@ root=$(cd "$here/../.." && pwd)
 cd "$root"
 build=$root/${1:-build-win}
 jobs=$(nproc)
-
-bash "$here/build-deps.sh" "$root/build-win-deps"
+# Run as root, Wine runs as "nobody" (wine-run.sh), which must reach the build.
+if [ "$(id -u)" = 0 ] && ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$root"; then
+    build=$(mktemp -d /tmp/quorvale-win.XXXXXX)
+    chmod 755 "$build"
+    build_is_temporary=1
+    echo "Windows build in $build: nobody cannot reach $root"
+fi
 
 # A new prefix every run; the build already uses it to list the tests.
 wine_dir=$build/wine
-rm -rf "$wine_dir"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DQUORVALE_WIN_DEPS="$root/build-win-deps/prefix" -DQUORVALE_UI=ON -DQUORVALE_TESTS=ON -DQUORVALE_WERROR=ON \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$here/wine-run.sh;$wine_dir"
-cmake --build "$build" -j"$jobs"
-
 run() { bash "$here/wine-run.sh" "$wine_dir" "$@"; }
 
 tmp=$(mktemp -d)
 xvfb=
 cleanup() {
-    run wineserver -k 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    if [ -d "$wine_dir/prefix" ]; then run wineserver -k 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     rm -rf "$tmp"
+    if [ -n "${build_is_temporary:-}" ]; then rm -rf "$build"; fi
 }
 trap cleanup EXIT
+
+bash "$here/build-deps.sh" "$root/build-win-deps"
+
+rm -rf "$wine_dir"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DQUORVALE_WIN_DEPS="$root/build-win-deps/prefix" -DQUORVALE_UI=ON -DQUORVALE_TESTS=ON -DQUORVALE_WERROR=ON \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$here/wine-run.sh;$wine_dir"
+cmake --build "$build" -j"$jobs"
 
 # Xvfb picks a free display and writes its number.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
@@ -43,5 +51,6 @@ done
 export DISPLAY=:$(cat "$tmp/display")
 
 run wineserver -p
-run regedit /S "Z:${here//\//\\}\\wine-prefix.reg"
+cp "$here/wine-prefix.reg" "$wine_dir/"
+run regedit /S "Z:${wine_dir//\//\\}\\wine-prefix.reg"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

@@ -14,8 +14,10 @@ set -euo pipefail
 dir=$1
 shift
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+server=
 if [ "${1:-}" = wineserver ]; then
     shift
+    server=1
     wine=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 fi
 
@@ -33,4 +35,7 @@ fi
 export WINEPREFIX=$dir/prefix HOME=$dir WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and Wine would offer to fetch them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -n "$server" ]; then
+    "${as_user[@]}" mkdir -p "$WINEPREFIX"  # the server starts in the prefix
+fi
 exec "${as_user[@]}" "$wine" "$@"
