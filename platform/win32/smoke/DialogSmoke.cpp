@@ -3,8 +3,7 @@
 // dialog, correct them, read every box back, open the About box, meet a
 // sharing violation, exit. quorvale.exe is found next to this program.
 //
-// QUORVALE_SMOKE_HOLD=N keeps the "Finish Correcting!" box up N seconds
-// (for a screenshot).
+// QUORVALE_SMOKE_HOLD=N keeps each message box up N seconds (for screenshots).
 #include "platform/win32/Win32Text.h"
 
 #include "res/resource.h"
@@ -101,6 +100,8 @@ HWND OwnedBy(DWORD pid, HWND owner, const wchar_t* caption)
 std::string CloseBox(HWND box)
 {
     const std::string text = box ? U8(Text(GetDlgItem(box, 0xFFFF))) : std::string("(no box)");
+    if (const char* hold = std::getenv("QUORVALE_SMOKE_HOLD"))
+        Sleep(static_cast<DWORD>(std::atoi(hold)) * 1000);
     if (box) {
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         WaitGone(box);
@@ -185,8 +186,6 @@ void Drive(const PROCESS_INFORMATION& process, const std::string& folder, const 
     Click(main, IDC_CORRECT);
     HWND box = OwnedBy(pid, main, L"quorvale");
     Check(box && !IsWindowEnabled(main), "the box is owned by the main dialog and disables it");
-    if (const char* hold = std::getenv("QUORVALE_SMOKE_HOLD"))
-        Sleep(static_cast<DWORD>(std::atoi(hold)) * 1000);
     Check(CloseBox(box) == "Finish Correcting!", "Finish Correcting!");
     Check(ReadFileBytes(a) == MakeExifJpeg(64, 48, 64, 48), "a.jpg corrected");
     Check(ReadFileBytes(b) == MakeExifJpeg(40, 30, 40, 30, false), "b.jpg corrected, little-endian");
@@ -233,6 +232,22 @@ void Drive(const PROCESS_INFORMATION& process, const std::string& folder, const 
     for (int i = 0; i < 100 && SendMessageW(list, LB_GETCOUNT, 0, 0) != 0; ++i)
         Sleep(50);
     Check(ListItems(list).empty() && Enabled(main) == "100011", "Delete All empties the list");
+
+    // A file that is not a JPEG: the decoder's boxes have no owner and leave
+    // the main dialog enabled; the report that follows is owned again.
+    Click(main, IDC_ADD_FILE);
+    files = OwnedBy(pid, main, nullptr);
+    Check(files && ChooseFiles(files, Widen(folder.c_str()), L"not-a.jpg"), "a fourth file chosen");
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    Click(main, IDC_CHECK);
+    box = OwnedBy(pid, nullptr, L"JPEG Fatal Error");
+    Check(box && IsWindowEnabled(main), "the decoder's box has no owner; the dialog stays enabled");
+    Check(CloseBox(box) == "Not a JPEG file: starts with 0x6e 0x6f", "its text is the library's message");
+    Check(CloseBox(OwnedBy(pid, nullptr, L"Error")) == "Setjmp error!", "then Setjmp error!");
+    Check(CloseBox(OwnedBy(pid, main, L"quorvale"))
+              == "Exif Info Width: 0, Height: 0 \r\nImage Info Width: 0, Height: 0",
+          "then the report, owned by the dialog");
     Click(main, IDCANCEL);
     const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
     DWORD code = 1;
@@ -253,6 +268,7 @@ int main()
     const std::string a = dir.Write("a.jpg", wrongA);
     const std::string b = dir.Write("b.jpg", wrongB);
     const std::string c = dir.Write("相片.jpg", right);
+    dir.Write("not-a.jpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
 
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
