@@ -1,0 +1,238 @@
+// Times the real correction command, headless, over a batch of files, against
+// the floor of reading the same bytes with plain read(), and the Check pass;
+// for camera-sized and small files. The page cache is warm for all of them:
+// the batch is read once before the first run and stays cached.
+//
+//   quorvale_bench [--files=N] [--dir=FOLDER] [benchmark flags]
+//   quorvale_bench --correct FILE...       corrects the files, as the button does
+//   quorvale_bench --make-batch FOLDER [N [small]]  writes N copies of the camera-sized
+//                                                   (or small) file
+#include "Batch.h"
+#include "Memory.h"
+
+#include "app/ExifToolDlg.h"
+#include "res/resource.h"
+#include "support/RecordingUi.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sizes {
+    const char* name;
+    int width, height;
+};
+const Sizes kLarge = {"camera 2048x1536", 2048, 1536};
+const Sizes kSmall = {"small 384x288", 384, 288};
+
+struct Result {
+    double secondsPerFile = 0;
+    std::size_t peakRss = 0;      // high-water mark while the pass ran
+    std::size_t baselineRss = 0;  // resident size just before it
+};
+std::map<std::string, Result> g_results;  // by benchmark name
+std::map<std::string, Batch> g_batches;   // by size name
+
+using Clock = std::chrono::steady_clock;
+
+void ReadWhole(const std::string& path, std::vector<unsigned char>& buffer)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    std::size_t done = 0;
+    for (;;) {
+        if (done == buffer.size())
+            buffer.resize(buffer.size() * 2 + 4096);
+        const ssize_t n = read(fd, buffer.data() + done, buffer.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+void ListBatch(CExifToolDlg& dlg, const Batch& batch)
+{
+    for (const std::string& path : batch.paths)
+        dlg.m_lstFiles.AddString(path.c_str());
+}
+
+// Runs body once per iteration, timing only the body, and keeps the per-file
+// time and the memory high-water mark of the last run.
+template <typename Body> void Timed(benchmark::State& state, const std::string& key,
+                                    const Batch& batch, Body body, bool restore)
+{
+    const std::size_t baseline = CurrentRssBytes();
+    ResetPeakRss();
+    double total = 0;
+    for (auto _ : state) {
+        if (restore)
+            RestoreBatch(batch);
+        const auto start = Clock::now();
+        body();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double files = static_cast<double>(state.iterations()) * static_cast<double>(batch.paths.size());
+    state.counters["per_file"] = benchmark::Counter(files, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(static_cast<int64_t>(files * static_cast<double>(batch.fileSize)));
+    g_results[key] = {total / files, PeakRssBytes(), baseline};
+}
+
+void BM_Floor(benchmark::State& state, const char* size, const std::string& key)
+{
+    const Batch& batch = g_batches.at(size);
+    std::vector<unsigned char> buffer(batch.fileSize + 1);
+    Timed(state, key, batch, [&] {
+        for (const std::string& path : batch.paths)
+            ReadWhole(path, buffer);
+    }, false);
+}
+
+void BM_Correct(benchmark::State& state, const char* size, const std::string& key)
+{
+    const Batch& batch = g_batches.at(size);
+    RecordingUi ui;
+    CExifToolDlg dlg;
+    ListBatch(dlg, batch);
+    Timed(state, key, batch, [&] {
+        dlg.OnExifTagCorrect();
+        if (ui.boxes.size() != 1 || ui.boxes[0].text != "Finish Correcting!")
+            std::abort();
+        ui.boxes.clear();
+    }, true);
+}
+
+void BM_Check(benchmark::State& state, const char* size, const std::string& key)
+{
+    const Batch& batch = g_batches.at(size);
+    RecordingUi ui;
+    CExifToolDlg dlg;
+    ListBatch(dlg, batch);
+    const int count = dlg.m_lstFiles.GetCount();
+    Timed(state, key, batch, [&] {
+        for (int i = 0; i < count; ++i) {
+            dlg.m_lstFiles.SetCurSel(i);
+            dlg.OnCheck();
+        }
+        ui.boxes.clear();
+    }, false);
+}
+
+void Register(const Sizes& sizes)
+{
+    const std::string prefix = std::string("/") + (sizes.width > 1000 ? "camera" : "small");
+    benchmark::RegisterBenchmark(("floor_read" + prefix).c_str(), BM_Floor, sizes.name, "floor_read" + prefix)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("correct" + prefix).c_str(), BM_Correct, sizes.name, "correct" + prefix)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("check" + prefix).c_str(), BM_Check, sizes.name, "check" + prefix)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void PrintSummary()
+{
+    std::printf("\n%-18s %6s %9s %11s %11s %7s %11s %7s %10s %10s\n", "batch", "files", "file",
+                "floor/file", "correct", "ratio", "check", "ratio", "peak RSS", "peak-base");
+    for (const Sizes* s : {&kLarge, &kSmall}) {
+        const std::string prefix = s->width > 1000 ? "/camera" : "/small";
+        const auto floor = g_results.find("floor_read" + prefix);
+        const auto correct = g_results.find("correct" + prefix);
+        const auto check = g_results.find("check" + prefix);
+        if (floor == g_results.end() || correct == g_results.end() || check == g_results.end())
+            continue;  // filtered out
+        const Batch& b = g_batches.at(s->name);
+        const double f = floor->second.secondsPerFile;
+        std::printf("%-18s %6zu %7.2fMB %9.1fus %9.1fus %6.2fx %9.1fus %6.2fx %8.1fMB %8.1fMB\n",
+                    s->name, b.paths.size(), static_cast<double>(b.fileSize) / 1e6, f * 1e6,
+                    correct->second.secondsPerFile * 1e6, correct->second.secondsPerFile / f,
+                    check->second.secondsPerFile * 1e6, check->second.secondsPerFile / f,
+                    static_cast<double>(correct->second.peakRss) / 1e6,
+                    static_cast<double>(correct->second.peakRss - correct->second.baselineRss) / 1e6);
+    }
+    std::printf("(page cache warm for every pass; peak RSS: the process's high-water mark during the "
+                "correction pass, peak-base: its rise over the resident size before it)\n");
+}
+
+int CorrectFiles(int argc, char** argv)
+{
+    RecordingUi ui;
+    CExifToolDlg dlg;
+    for (int i = 0; i < argc; ++i)
+        dlg.m_lstFiles.AddString(argv[i]);
+    dlg.SendCommand(IDC_CORRECT);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "%d files, peak RSS %.1f MB\n", argc, static_cast<double>(usage.ru_maxrss) / 1024);
+    const bool ok = !ui.boxes.empty() && ui.boxes.back().text == "Finish Correcting!";
+    if (!ok)
+        std::fprintf(stderr, "%s\n", ui.boxes.empty() ? "no box" : ui.boxes.back().text.c_str());
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--correct") == 0)
+        return CorrectFiles(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "--make-batch") == 0) {
+        const int count = argc >= 4 ? std::atoi(argv[3]) : 200;
+        const Sizes& s = argc >= 5 && std::strcmp(argv[4], "small") == 0 ? kSmall : kLarge;
+        const Batch b = MakeBatch(argv[2], count, s.width, s.height);
+        std::printf("%zu files of %zu bytes in %s\n", b.paths.size(), b.fileSize, argv[2]);
+        return 0;
+    }
+
+    int files = 200;
+    std::string folder;
+    // Two seconds a pass unless asked otherwise; a later flag wins.
+    static char minTime[] = "--benchmark_min_time=2";
+    std::vector<char*> rest = {argv[0], minTime};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--files=", 8) == 0)
+            files = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--dir=", 6) == 0)
+            folder = argv[i] + 6;
+        else
+            rest.push_back(argv[i]);
+    }
+    std::unique_ptr<TempDir> temp;
+    if (folder.empty()) {
+        temp = std::make_unique<TempDir>();
+        folder = temp->path();
+    }
+    std::vector<unsigned char> buffer(4096);
+    for (const Sizes* s : {&kLarge, &kSmall}) {
+        Batch& b = g_batches[s->name] = MakeBatch(folder + (s == &kLarge ? "/camera" : "/small"), files,
+                                                   s->width, s->height);
+        for (const std::string& path : b.paths)
+            ReadWhole(path, buffer);  // warm the cache for every pass alike
+        Register(*s);
+    }
+
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}
