@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,15 @@ struct Result {
     std::size_t peakRss = 0;      // high-water mark while the pass ran
     std::size_t baselineRss = 0;  // resident size just before it
 };
-std::map<std::string, Result> g_results;  // by benchmark name
+// Every measured run of each benchmark, by name; the summary takes the median.
+std::map<std::string, std::vector<Result>> g_results;
+
+const Result& Median(std::vector<Result>& runs)
+{
+    std::sort(runs.begin(), runs.end(),
+              [](const Result& a, const Result& b) { return a.secondsPerFile < b.secondsPerFile; });
+    return runs[runs.size() / 2];
+}
 std::map<std::string, Batch> g_batches;   // by size name
 
 using Clock = std::chrono::steady_clock;
@@ -92,7 +101,7 @@ template <typename Body> void Timed(benchmark::State& state, const std::string& 
     const double files = static_cast<double>(state.iterations()) * static_cast<double>(batch.paths.size());
     state.counters["per_file"] = benchmark::Counter(files, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<int64_t>(files * static_cast<double>(batch.fileSize)));
-    g_results[key] = {total / files, PeakRssBytes(), baseline};
+    g_results[key].push_back({total / files, PeakRssBytes(), baseline});
 }
 
 void BM_Floor(benchmark::State& state, const char* size, const std::string& key)
@@ -135,15 +144,18 @@ void BM_Check(benchmark::State& state, const char* size, const std::string& key)
     }, false);
 }
 
+// A fixed number of passes over the batch, so that every run is a measured one
+// (no trial runs) and repetitions give a median.
 void Register(const Sizes& sizes)
 {
     const std::string prefix = std::string("/") + (sizes.width > 1000 ? "camera" : "small");
+    const int passes = sizes.width > 1000 ? 10 : 100;
     benchmark::RegisterBenchmark(("floor_read" + prefix).c_str(), BM_Floor, sizes.name, "floor_read" + prefix)
-        ->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
     benchmark::RegisterBenchmark(("correct" + prefix).c_str(), BM_Correct, sizes.name, "correct" + prefix)
-        ->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
     benchmark::RegisterBenchmark(("check" + prefix).c_str(), BM_Check, sizes.name, "check" + prefix)
-        ->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
 }
 
 void PrintSummary()
@@ -152,22 +164,25 @@ void PrintSummary()
                 "floor/file", "correct", "ratio", "check", "ratio", "peak RSS", "peak-base");
     for (const Sizes* s : {&kLarge, &kSmall}) {
         const std::string prefix = s->width > 1000 ? "/camera" : "/small";
-        const auto floor = g_results.find("floor_read" + prefix);
-        const auto correct = g_results.find("correct" + prefix);
-        const auto check = g_results.find("check" + prefix);
-        if (floor == g_results.end() || correct == g_results.end() || check == g_results.end())
+        auto& floorRuns = g_results["floor_read" + prefix];
+        auto& correctRuns = g_results["correct" + prefix];
+        auto& checkRuns = g_results["check" + prefix];
+        if (floorRuns.empty() || correctRuns.empty() || checkRuns.empty())
             continue;  // filtered out
         const Batch& b = g_batches.at(s->name);
-        const double f = floor->second.secondsPerFile;
+        const double f = Median(floorRuns).secondsPerFile;
+        const Result& correct = Median(correctRuns);
+        const Result& check = Median(checkRuns);
         std::printf("%-18s %6zu %7.2fMB %9.1fus %9.1fus %6.2fx %9.1fus %6.2fx %8.1fMB %8.1fMB\n",
                     s->name, b.paths.size(), static_cast<double>(b.fileSize) / 1e6, f * 1e6,
-                    correct->second.secondsPerFile * 1e6, correct->second.secondsPerFile / f,
-                    check->second.secondsPerFile * 1e6, check->second.secondsPerFile / f,
-                    static_cast<double>(correct->second.peakRss) / 1e6,
-                    static_cast<double>(correct->second.peakRss - correct->second.baselineRss) / 1e6);
+                    correct.secondsPerFile * 1e6, correct.secondsPerFile / f,
+                    check.secondsPerFile * 1e6, check.secondsPerFile / f,
+                    static_cast<double>(correct.peakRss) / 1e6,
+                    static_cast<double>(correct.peakRss - correct.baselineRss) / 1e6);
     }
-    std::printf("(page cache warm for every pass; peak RSS: the process's high-water mark during the "
-                "correction pass, peak-base: its rise over the resident size before it)\n");
+    std::printf("(medians over the repetitions; page cache warm for every pass; peak RSS: the "
+                "process's high-water mark during the correction pass, peak-base: its rise over "
+                "the resident size before it)\n");
 }
 
 int CorrectFiles(int argc, char** argv)
@@ -202,9 +217,7 @@ int main(int argc, char** argv)
 
     int files = 200;
     std::string folder;
-    // Two seconds a pass unless asked otherwise; a later flag wins.
-    static char minTime[] = "--benchmark_min_time=2";
-    std::vector<char*> rest = {argv[0], minTime};
+    std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--files=", 8) == 0)
             files = std::atoi(argv[i] + 8);
