@@ -68,12 +68,17 @@ Bytes BuildTiff(bool bigEndian, std::vector<TiffEntry> ifd0, const std::vector<T
     return w.bytes();
 }
 
-Bytes ExifPayload(const Bytes& tiff)
+// Prefix and rest, joined into one block sized up front.
+static Bytes Join(const Bytes& head, const Bytes& rest)
 {
-    Bytes out{'E', 'x', 'i', 'f', 0, 0};
-    out.insert(out.end(), tiff.begin(), tiff.end());
+    Bytes out;
+    out.reserve(head.size() + rest.size());
+    out.insert(out.end(), head.begin(), head.end());
+    out.insert(out.end(), rest.begin(), rest.end());
     return out;
 }
+
+Bytes ExifPayload(const Bytes& tiff) { return Join({'E', 'x', 'i', 'f', 0, 0}, tiff); }
 
 Bytes DimensionsTiff(bool bigEndian, std::uint32_t width, std::uint32_t height, std::uint16_t type)
 {
@@ -84,8 +89,7 @@ Bytes DimensionsTiff(bool bigEndian, std::uint32_t width, std::uint32_t height, 
 Bytes App1File(const Bytes& payload)
 {
     const std::size_t len = payload.size() + 2;
-    Bytes out{0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(len >> 8),
-              static_cast<std::uint8_t>(len)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return Join({0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(len >> 8),
+                 static_cast<std::uint8_t>(len)},
+                payload);
 }
