@@ -2,22 +2,10 @@
 // list, and the buttons each step enables.
 #include "res/resource.h"
 #include "platform/Paths.h"
+#include "support/ButtonStates.h"
 #include "support/DialogFixture.h"
 
 namespace {
-
-struct Enabled {
-    bool check, correct, deleteAll;
-    bool operator==(const Enabled& o) const
-    {
-        return check == o.check && correct == o.correct && deleteAll == o.deleteAll;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Enabled& e)
-{
-    return os << "check " << e.check << ", correct " << e.correct << ", delete " << e.deleteAll;
-}
 
 // Paths are written with '/' here and given to the list with the platform's separator.
 std::string Native(std::string path)

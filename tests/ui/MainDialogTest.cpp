@@ -6,6 +6,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "res/DialogTemplates.h"
 #include "res/resource.h"
+#include "support/ButtonStates.h"
 #include "support/TempDir.h"
 
 #include <QCloseEvent>
@@ -24,19 +25,6 @@ using namespace uitest;
 using platform::qt::BaseUnits;
 
 namespace {
-
-struct Enabled {
-    bool check, correct, deleteAll;
-    bool operator==(const Enabled& o) const
-    {
-        return check == o.check && correct == o.correct && deleteAll == o.deleteAll;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Enabled& e)
-{
-    return os << "check " << e.check << ", correct " << e.correct << ", delete " << e.deleteAll;
-}
 
 Enabled Buttons(QWidget* w)
 {
