@@ -53,4 +53,7 @@ export DISPLAY=:$(cat "$tmp/display")
 run wineserver -p
 cp "$here/wine-prefix.reg" "$wine_dir/"
 run regedit /S "Z:${wine_dir//\//\\}\\wine-prefix.reg"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# A test that fails under Wine gets one more try: a file-attribute test was once
+# seen failing right after the prefix was made and never again in 30 reruns.
+# A real fault fails both tries.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2
