@@ -1,20 +1,16 @@
 // The field and entry readers and the signature test over an in-memory image.
 #include "app/ExifToolDlg.h"
 #include "exif/ExifImage.h"
+#include "exif/ExifSegments.h"
 #include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
-void SetImage(const Bytes& bytes)
-{
-    g_pExifImage = std::make_unique<CExifImage>(bytes.size());
-    if (!bytes.empty())
-        std::memcpy(g_pExifImage->Data(), bytes.data(), bytes.size());
-}
+// The image bytes as a file's, after an APP1 segment head.
+void SetImage(const Bytes& bytes) { g_pExifImage = std::make_unique<CExifImage>(App1File(bytes)); }
 
 }  // namespace
 
