@@ -37,7 +37,7 @@ public:
     void SeekToBegin(std::uint64_t offset);  // position from the start of the file
     // Reads up to count bytes; returns how many were delivered (fewer at end of file).
     std::size_t Read(void* buffer, std::size_t count);
-    // The same at offset, leaving the position alone.
+    // The same at offset, whatever the position (which it may move).
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
     // Writes all count bytes; a short write is cause diskFull with the full path.
     void Write(const void* buffer, std::size_t count);
