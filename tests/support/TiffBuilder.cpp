@@ -105,10 +105,7 @@ Bytes Segment(std::uint8_t marker, const Bytes& payload, long lengthField)
 
 Bytes InsertAfterSoi(const Bytes& jpeg, const Bytes& head)
 {
-    Bytes out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), head.begin(), head.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-    return out;
+    return Join(Join(Bytes(jpeg.begin(), jpeg.begin() + 2), head), Bytes(jpeg.begin() + 2, jpeg.end()));
 }
 
 std::size_t TiffOffset(const Bytes& file)
