@@ -106,7 +106,8 @@ void WarmUp(const Batch& batch)
 
 // Runs body once per iteration, timing only the body, and keeps the per-file
 // time and the memory high-water mark of the last run. Before each run, and
-// untimed, the batch is restored and, cold, the caches are dropped.
+// untimed, the batch is restored and written back and, cold, the caches are
+// dropped.
 template <typename Body> void Timed(benchmark::State& state, const std::string& key,
                                     const Batch& batch, bool cold, Body body)
 {
@@ -117,6 +118,9 @@ template <typename Body> void Timed(benchmark::State& state, const std::string& 
     double total = 0;
     for (auto _ : state) {
         RestoreBatch(batch);
+        // Written back, as files that a user corrects are: a write into a page
+        // under write-back waits for it, which would time the restore too.
+        sync();
         if (cold && !DropCaches()) {
             state.SkipWithError("cannot drop the caches (needs root)");
             return;
