@@ -34,6 +34,13 @@ Batch MakeBatch(const std::string& folder, int count, int width, int height)
     batch.fileSize = file.size();
     batch.width = width;
     batch.height = height;
+    // The layout of DimensionsTiff: the Exif IFD's two entries, big-endian LONGs.
+    batch.widthField = TiffOffset(file) + 48;
+    batch.heightField = TiffOffset(file) + 60;
+    for (int i = 0; i < 4; ++i) {
+        batch.widthValue[i] = static_cast<unsigned char>(static_cast<unsigned>(width) >> (24 - 8 * i));
+        batch.heightValue[i] = static_cast<unsigned char>(static_cast<unsigned>(height) >> (24 - 8 * i));
+    }
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/img%04d.jpg", i);

@@ -10,6 +10,9 @@ struct Batch {
     std::vector<std::string> paths;
     std::size_t fileSize = 0;
     int width = 0, height = 0;
+    // Where the two value fields lie, and the bytes the correction writes there.
+    std::size_t widthField = 0, heightField = 0;
+    unsigned char widthValue[4] = {}, heightValue[4] = {};
 };
 
 // Writes count copies into folder (created if missing) and returns them.

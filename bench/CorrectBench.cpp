@@ -1,13 +1,16 @@
 // Times the real correction command, headless, over a batch of files, against
-// the floor of reading the same bytes with plain read(), and the Check pass;
-// for camera-sized and small files. The page cache is warm for all of them:
-// the batch is read once before the first run and stays cached.
+// two floors: reading the same files whole with plain read(), and the least
+// any in-place tool must do (open, read the first 64 KiB, write the two
+// values, close); and the Check pass. For camera-sized and small files, with
+// the page cache warm (the batch read once before the first pass) and cold
+// (page, dentry and inode caches dropped before every pass; root only).
 //
 //   quorvale_bench [--files=N] [--dir=FOLDER] [benchmark flags]
 //   quorvale_bench --correct FILE...       corrects the files, as the button does
 //   quorvale_bench --make-batch FOLDER [N [small]]  writes N copies of the camera-sized
 //                                                   (or small) file
 #include "Batch.h"
+#include "ColdCache.h"
 #include "Memory.h"
 
 #include "app/ExifToolDlg.h"
@@ -75,23 +78,53 @@ void ReadWhole(const std::string& path, std::vector<unsigned char>& buffer)
     benchmark::DoNotOptimize(buffer.data());
 }
 
+// The floor of an in-place correction that knows where to write: one open,
+// one read of the head, two 4-byte writes, one close.
+void ReadHeadWriteTwo(const std::string& path, const Batch& batch, std::vector<unsigned char>& buffer)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || read(fd, buffer.data(), 64 * 1024) <= 0
+        || pwrite(fd, batch.widthValue, 4, static_cast<off_t>(batch.widthField)) != 4
+        || pwrite(fd, batch.heightValue, 4, static_cast<off_t>(batch.heightField)) != 4)
+        std::abort();
+    close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
 void ListBatch(CExifToolDlg& dlg, const Batch& batch)
 {
     for (const std::string& path : batch.paths)
         dlg.m_lstFiles.AddString(path.c_str());
 }
 
-// Runs body once per iteration, timing only the body, and keeps the per-file
-// time and the memory high-water mark of the last run.
-template <typename Body> void Timed(benchmark::State& state, const std::string& key,
-                                    const Batch& batch, Body body, bool restore)
+void WarmUp(const Batch& batch)
 {
+    std::vector<unsigned char> buffer(batch.fileSize + 1);
+    for (const std::string& path : batch.paths)
+        ReadWhole(path, buffer);
+}
+
+// Runs body once per iteration, timing only the body, and keeps the per-file
+// time and the memory high-water mark of the last run. Before each run, and
+// untimed, the batch is restored and written back and, cold, the caches are
+// dropped.
+template <typename Body> void Timed(benchmark::State& state, const std::string& key,
+                                    const Batch& batch, bool cold, Body body)
+{
+    if (!cold)
+        WarmUp(batch);  // a cold pass before may have left it half cached
     const std::size_t baseline = CurrentRssBytes();
     ResetPeakRss();
     double total = 0;
     for (auto _ : state) {
-        if (restore)
-            RestoreBatch(batch);
+        RestoreBatch(batch);
+        // Written back, as files that a user corrects are: a write into a page
+        // under write-back waits for it, which would time the restore too.
+        sync();
+        if (cold && !DropCaches()) {
+            state.SkipWithError("cannot drop the caches (needs root)");
+            return;
+        }
         const auto start = Clock::now();
         body();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -104,85 +137,120 @@ template <typename Body> void Timed(benchmark::State& state, const std::string& 
     g_results[key].push_back({total / files, PeakRssBytes(), baseline});
 }
 
-void BM_Floor(benchmark::State& state, const char* size, const std::string& key)
+void BM_FloorRead(benchmark::State& state, const char* size, const std::string& key, bool cold)
 {
     const Batch& batch = g_batches.at(size);
     std::vector<unsigned char> buffer(batch.fileSize + 1);
-    Timed(state, key, batch, [&] {
+    Timed(state, key, batch, cold, [&] {
         for (const std::string& path : batch.paths)
             ReadWhole(path, buffer);
-    }, false);
+    });
 }
 
-void BM_Correct(benchmark::State& state, const char* size, const std::string& key)
+void BM_FloorHead(benchmark::State& state, const char* size, const std::string& key, bool cold)
+{
+    const Batch& batch = g_batches.at(size);
+    std::vector<unsigned char> buffer(64 * 1024);
+    Timed(state, key, batch, cold, [&] {
+        for (const std::string& path : batch.paths)
+            ReadHeadWriteTwo(path, batch, buffer);
+    });
+}
+
+void BM_Correct(benchmark::State& state, const char* size, const std::string& key, bool cold)
 {
     const Batch& batch = g_batches.at(size);
     RecordingUi ui;
     CExifToolDlg dlg;
     ListBatch(dlg, batch);
-    Timed(state, key, batch, [&] {
+    Timed(state, key, batch, cold, [&] {
         dlg.OnExifTagCorrect();
         if (ui.boxes.size() != 1 || ui.boxes[0].text != "Finish Correcting!")
             std::abort();
         ui.boxes.clear();
-    }, true);
+    });
 }
 
-void BM_Check(benchmark::State& state, const char* size, const std::string& key)
+void BM_Check(benchmark::State& state, const char* size, const std::string& key, bool cold)
 {
     const Batch& batch = g_batches.at(size);
     RecordingUi ui;
     CExifToolDlg dlg;
     ListBatch(dlg, batch);
     const int count = dlg.m_lstFiles.GetCount();
-    Timed(state, key, batch, [&] {
+    Timed(state, key, batch, cold, [&] {
         for (int i = 0; i < count; ++i) {
             dlg.m_lstFiles.SetCurSel(i);
             dlg.OnCheck();
         }
         ui.boxes.clear();
-    }, false);
+    });
+}
+
+using BenchFn = void (*)(benchmark::State&, const char*, const std::string&, bool);
+const struct {
+    const char* name;
+    BenchFn fn;
+    bool cold;  // also measured cold
+} kKinds[] = {
+    {"floor_read", BM_FloorRead, true},
+    {"floor_head", BM_FloorHead, true},
+    {"correct", BM_Correct, true},
+    {"check", BM_Check, false},
+};
+
+std::string Key(const char* kind, const Sizes& sizes, bool cold)
+{
+    return std::string(kind) + (sizes.width > 1000 ? "/camera" : "/small") + (cold ? "/cold" : "/warm");
 }
 
 // A fixed number of passes over the batch, so that every run is a measured one
-// (no trial runs) and repetitions give a median.
-void Register(const Sizes& sizes)
+// (no trial runs) and repetitions give a median. All warm passes come first:
+// a cold one leaves the cache as it found it only in part.
+void Register(bool cold)
 {
-    const std::string prefix = std::string("/") + (sizes.width > 1000 ? "camera" : "small");
-    const int passes = sizes.width > 1000 ? 10 : 100;
-    benchmark::RegisterBenchmark(("floor_read" + prefix).c_str(), BM_Floor, sizes.name, "floor_read" + prefix)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
-    benchmark::RegisterBenchmark(("correct" + prefix).c_str(), BM_Correct, sizes.name, "correct" + prefix)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
-    benchmark::RegisterBenchmark(("check" + prefix).c_str(), BM_Check, sizes.name, "check" + prefix)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
+    for (const Sizes* s : {&kLarge, &kSmall}) {
+        const bool camera = s->width > 1000;
+        const int passes = cold ? (camera ? 2 : 5) : (camera ? 10 : 100);
+        for (const auto& kind : kKinds) {
+            if (cold && !kind.cold)
+                continue;
+            const std::string key = Key(kind.name, *s, cold);
+            benchmark::RegisterBenchmark(key.c_str(), kind.fn, s->name, key, cold)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(passes);
+        }
+    }
 }
 
 void PrintSummary()
 {
-    std::printf("\n%-18s %6s %9s %11s %11s %7s %11s %7s %10s %10s\n", "batch", "files", "file",
-                "floor/file", "correct", "ratio", "check", "ratio", "peak RSS", "peak-base");
+    std::printf("\n%-18s %5s %6s %9s %11s %11s %11s %7s %11s %9s %10s\n", "batch", "cache", "files",
+                "file", "read()", "head+write", "correct", "ratio", "check", "peak RSS", "peak-base");
     for (const Sizes* s : {&kLarge, &kSmall}) {
-        const std::string prefix = s->width > 1000 ? "/camera" : "/small";
-        auto& floorRuns = g_results["floor_read" + prefix];
-        auto& correctRuns = g_results["correct" + prefix];
-        auto& checkRuns = g_results["check" + prefix];
-        if (floorRuns.empty() || correctRuns.empty() || checkRuns.empty())
-            continue;  // filtered out
-        const Batch& b = g_batches.at(s->name);
-        const double f = Median(floorRuns).secondsPerFile;
-        const Result& correct = Median(correctRuns);
-        const Result& check = Median(checkRuns);
-        std::printf("%-18s %6zu %7.2fMB %9.1fus %9.1fus %6.2fx %9.1fus %6.2fx %8.1fMB %8.1fMB\n",
-                    s->name, b.paths.size(), static_cast<double>(b.fileSize) / 1e6, f * 1e6,
-                    correct.secondsPerFile * 1e6, correct.secondsPerFile / f,
-                    check.secondsPerFile * 1e6, check.secondsPerFile / f,
-                    static_cast<double>(correct.peakRss) / 1e6,
-                    static_cast<double>(correct.peakRss - correct.baselineRss) / 1e6);
+        for (bool cold : {false, true}) {
+            auto& readRuns = g_results[Key("floor_read", *s, cold)];
+            auto& headRuns = g_results[Key("floor_head", *s, cold)];
+            auto& correctRuns = g_results[Key("correct", *s, cold)];
+            auto& checkRuns = g_results[Key("check", *s, cold)];
+            if (readRuns.empty() || headRuns.empty() || correctRuns.empty())
+                continue;  // filtered out, or no root for the cold pass
+            const Batch& b = g_batches.at(s->name);
+            const double head = Median(headRuns).secondsPerFile;
+            const Result& correct = Median(correctRuns);
+            char check[32] = "-";
+            if (!checkRuns.empty())
+                std::snprintf(check, sizeof check, "%9.1fus", Median(checkRuns).secondsPerFile * 1e6);
+            std::printf("%-18s %5s %6zu %7.2fMB %9.1fus %9.1fus %9.1fus %6.2fx %11s %7.1fMB %8.1fMB\n",
+                        s->name, cold ? "cold" : "warm", b.paths.size(),
+                        static_cast<double>(b.fileSize) / 1e6, Median(readRuns).secondsPerFile * 1e6,
+                        head * 1e6, correct.secondsPerFile * 1e6, correct.secondsPerFile / head, check,
+                        static_cast<double>(correct.peakRss) / 1e6,
+                        static_cast<double>(correct.peakRss - correct.baselineRss) / 1e6);
+        }
     }
-    std::printf("(medians over the repetitions; page cache warm for every pass; peak RSS: the "
-                "process's high-water mark during the correction pass, peak-base: its rise over "
-                "the resident size before it)\n");
+    std::printf("(per file, medians over the repetitions; ratio: correct / head+write; peak RSS: the "
+                "process's high-water mark during the correction pass, peak-base: its rise over the "
+                "resident size before it)\n");
 }
 
 int CorrectFiles(int argc, char** argv)
@@ -231,14 +299,14 @@ int main(int argc, char** argv)
         temp = std::make_unique<TempDir>();
         folder = temp->path();
     }
-    std::vector<unsigned char> buffer(4096);
-    for (const Sizes* s : {&kLarge, &kSmall}) {
-        Batch& b = g_batches[s->name] = MakeBatch(folder + (s == &kLarge ? "/camera" : "/small"), files,
-                                                   s->width, s->height);
-        for (const std::string& path : b.paths)
-            ReadWhole(path, buffer);  // warm the cache for every pass alike
-        Register(*s);
-    }
+    for (const Sizes* s : {&kLarge, &kSmall})
+        g_batches[s->name] = MakeBatch(folder + (s == &kLarge ? "/camera" : "/small"), files, s->width,
+                                       s->height);
+    Register(false);
+    if (CanDropCaches())
+        Register(true);
+    else
+        std::fprintf(stderr, "not root: no cold-cache passes\n");
 
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());

@@ -3,41 +3,40 @@
 // file's byte order and each entry's width, and nothing else.
 #include "app/ExifToolDlg.h"
 #include "exif/ExifImage.h"
+#include "exif/ExifSegments.h"
+#include "exif/ValueEncoding.h"
 #include "platform/File.h"
+
+#include <cstring>
 
 namespace {
 
-// Encodes value the way the entry reader reads it back: SHORT fills the first
-// two bytes of the field, any other type all four. Returns the byte count.
-int EncodeValue(std::int32_t nValue, BOOL bBigEndian, std::uint16_t wType, unsigned char* pBuffer)
+// True when the file opened for writing is the file just measured: the same
+// file, of the same length, with both matched entries still as they were.
+// Anything else (another program replaced, cut or edited it since) must not
+// receive values worked out for the measured bytes.
+bool IsAsMeasured(CFile& file, const CExifImage& image)
 {
-    if (wType == kTypeShort) {
-        const auto v = static_cast<std::uint16_t>(nValue);
-        pBuffer[bBigEndian ? 0 : 1] = static_cast<unsigned char>(v >> 8);
-        pBuffer[bBigEndian ? 1 : 0] = static_cast<unsigned char>(v);
-        return 2;
+    CFileIdentity measured;
+    if (!image.GetIdentity(measured) || file.GetIdentity() != measured
+        || file.GetLength() != image.FileLength())
+        return false;
+    for (const int nEnd : {g_nWidthEntryEnd, g_nHeightEntryEnd}) {
+        unsigned char then[12], now[12];
+        if (!image.ReadBytes(nEnd - 12, then, sizeof then)
+            || file.ReadAt(static_cast<std::uint64_t>(nEnd) + 6 - 12, now, sizeof now) != sizeof now
+            || std::memcmp(then, now, sizeof now) != 0)
+            return false;
     }
-    if (bBigEndian) {
-        CExifToolDlg::PutBigEndian32(nValue, pBuffer, 4);
-    } else {
-        const auto v = static_cast<std::uint32_t>(nValue);
-        for (int i = 0; i < 4; ++i)
-            pBuffer[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-    return 4;
+    return true;
 }
 
 }  // namespace
 
 void CExifToolDlg::PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, std::int32_t nLength)
 {
-    if (nLength != 4)
-        return;
-    const auto v = static_cast<std::uint32_t>(nValue);
-    pBuffer[0] = static_cast<unsigned char>(v >> 24);
-    pBuffer[1] = static_cast<unsigned char>(v >> 16);
-    pBuffer[2] = static_cast<unsigned char>(v >> 8);
-    pBuffer[3] = static_cast<unsigned char>(v);
+    if (nLength == 4)
+        EncodeValue(nValue, true, kTypeLong, pBuffer);
 }
 
 void CExifToolDlg::OnExifTagCorrect()
@@ -54,29 +53,29 @@ void CExifToolDlg::OnExifTagCorrect()
             continue;
 
         // Byte order and entry types come from the image just measured, by the
-        // same rules as the lookup.
+        // same rules as the lookup. The lookup kept those bytes, so they are
+        // there; should they not be, nothing sound can be written.
         int nBase = 0;
         bool bBig = false;
-        GetTiffLayout(nBase, bBig);
-        const BOOL bBigEndian = bBig ? TRUE : FALSE;
-        int nCursor = 0;
         std::uint16_t wWidthType = 0;
         std::uint16_t wHeightType = 0;
-        nCursor = g_nWidthEntryEnd - 10;
-        ReadValue(nCursor, wWidthType, 2, bBigEndian);
-        nCursor = g_nHeightEntryEnd - 10;
-        ReadValue(nCursor, wHeightType, 2, bBigEndian);
+        int nWidthType = g_nWidthEntryEnd - 10;
+        int nHeightType = g_nHeightEntryEnd - 10;
+        if (!g_pExifImage || !GetTiffLayout(nBase, bBig)
+            || !ReadValue(nWidthType, wWidthType, 2, bBig ? TRUE : FALSE)
+            || !ReadValue(nHeightType, wHeightType, 2, bBig ? TRUE : FALSE))
+            throw CFileException(CFileException::genericException, 0, g_szCurrentPath);
 
         CFile file(g_szCurrentPath, CFile::modeReadWrite);
+        if (!IsAsMeasured(file, *g_pExifImage))
+            throw CFileException(CFileException::sharingViolation, 0, g_szCurrentPath);
+
         unsigned char value[4];
+        unsigned nBytes = EncodeValue(m_nImageWidth, bBig, wWidthType, value);
+        file.Overwrite(static_cast<std::uint64_t>(g_nWidthEntryEnd) + 2, value, nBytes);
 
-        int nBytes = EncodeValue(m_nImageWidth, bBigEndian, wWidthType, value);
-        file.SeekToBegin(static_cast<std::uint64_t>(g_nWidthEntryEnd) + 2);
-        file.Write(value, static_cast<std::size_t>(nBytes));
-
-        nBytes = EncodeValue(m_nImageHeight, bBigEndian, wHeightType, value);
-        file.SeekToBegin(static_cast<std::uint64_t>(g_nHeightEntryEnd) + 2);
-        file.Write(value, static_cast<std::size_t>(nBytes));
+        nBytes = EncodeValue(m_nImageHeight, bBig, wHeightType, value);
+        file.Overwrite(static_cast<std::uint64_t>(g_nHeightEntryEnd) + 2, value, nBytes);
 
         file.Close();
     }

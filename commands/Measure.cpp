@@ -19,7 +19,10 @@ void CExifToolDlg::MeasureListItem(int nIndex)
         throw CFileException(CFileException::badPath, ENAMETOOLONG,
                              m_lstFiles.Items()[static_cast<std::size_t>(nIndex)]);
     }
-    m_lstFiles.GetText(nIndex, g_szCurrentPath, sizeof g_szCurrentPath);
+    // An item that cannot be had must not leave the previous file's path to
+    // be measured, and perhaps written, in its place.
+    if (m_lstFiles.GetText(nIndex, g_szCurrentPath, sizeof g_szCurrentPath) == LB_ERR)
+        throw CFileException(CFileException::fileNotFound, 0, std::string());
 
     m_nImageWidth = 0;
     m_nImageHeight = 0;

@@ -1,70 +1,186 @@
 #include "exif/ExifImage.h"
 
-#include "platform/FileException.h"
-
-#include <cstdint>
+#include <climits>
+#include <cstring>
 #include <new>
 
 std::unique_ptr<CExifImage> g_pExifImage;
 
-CExifImage::CExifImage(std::size_t size) : m_size(size)
+CExifImage::CExifImage(CFile& file)
+    : m_pFile(&file), m_nBlockSize(kBlockSize), m_nHeldBlocks(kHeldBlocks)
 {
-    // Not value-initialised: the read fills it, and Truncate trims what it does not.
-    m_bytes.reset(new (std::nothrow) unsigned char[size ? size : 1]);
-    if (!m_bytes)
-        throw CMemoryException();
+    m_nFileLength = file.GetLength();
+    m_identity = file.GetIdentity();
+    m_bHasIdentity = true;
 }
 
-void CExifImage::Truncate(std::size_t delivered)
+CExifImage::CExifImage(std::vector<unsigned char> fileBytes, std::size_t blockSize,
+                       std::size_t heldBlocks)
+    : m_memory(std::move(fileBytes)),
+      m_nFileLength(m_memory.size()),
+      m_nBlockSize(blockSize ? blockSize : 1),
+      m_nHeldBlocks(heldBlocks ? heldBlocks : 1)
 {
-    if (delivered < m_size)
-        m_size = delivered;
+}
+
+CExifImage::~CExifImage() = default;
+
+bool CExifImage::GetIdentity(CFileIdentity& identity) const
+{
+    if (m_bHasIdentity)
+        identity = m_identity;
+    return m_bHasIdentity;
 }
 
 bool CExifImage::Contains(std::int64_t offset, std::size_t n) const
 {
-    // Positions are signed 32-bit, so bytes past INT32_MAX are out of reach too.
     if (offset < 0 || n > static_cast<std::size_t>(INT32_MAX))
         return false;
     const std::uint64_t end = static_cast<std::uint64_t>(offset) + n;
-    return end <= m_size && end <= static_cast<std::uint64_t>(INT32_MAX);
+    return end <= Size() && end <= static_cast<std::uint64_t>(INT32_MAX);
 }
 
-bool CExifImage::Read(std::int64_t offset, unsigned n, bool bigEndian, std::uint32_t& value) const
+std::size_t CExifImage::Deliver(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const
 {
-    if (n == 0 || n > 4 || !Contains(offset, n))
+    if (m_pFile)
+        return m_pFile->ReadAt(fileOffset, out, n);
+    if (fileOffset >= m_memory.size())
+        return 0;
+    const std::size_t have = static_cast<std::size_t>(m_memory.size() - fileOffset);
+    const std::size_t count = n < have ? n : have;
+    std::memcpy(out, m_memory.data() + fileOffset, count);
+    return count;
+}
+
+CExifImage::Block* CExifImage::Find(std::uint64_t index) const
+{
+    if (m_nLast < m_blocks.size() && m_blocks[m_nLast].index == index)
+        return &m_blocks[m_nLast];
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (m_blocks[i].index == index) {
+            m_nLast = i;
+            return &m_blocks[i];
+        }
+    }
+    return nullptr;
+}
+
+CExifImage::Block* CExifImage::Fetch(std::uint64_t index) const
+{
+    if (Block* held = Find(index)) {
+        held->lastUse = ++m_nUses;
+        return held;
+    }
+    const std::uint64_t start = index * m_nBlockSize;
+    if (!m_bAttached || start >= m_nFileLength)
+        return nullptr;
+
+    // The least recently used block that is not kept makes room once the
+    // held ones are all in use.
+    std::size_t nHeld = 0;
+    std::size_t victim = m_blocks.size();
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (m_blocks[i].kept)
+            continue;
+        ++nHeld;
+        if (victim == m_blocks.size() || m_blocks[i].lastUse < m_blocks[victim].lastUse)
+            victim = i;
+    }
+    if (nHeld < m_nHeldBlocks) {
+        Block fresh;
+        fresh.bytes.reset(new (std::nothrow) unsigned char[m_nBlockSize]);
+        if (!fresh.bytes)
+            throw CMemoryException();
+        m_blocks.push_back(std::move(fresh));
+        victim = m_blocks.size() - 1;
+    }
+
+    Block& block = m_blocks[victim];
+    block.index = UINT64_MAX;  // nobody's until filled: a read that throws leaves it so
+    block.size = 0;
+    const std::uint64_t want64 = m_nFileLength - start;
+    const std::size_t want = want64 < m_nBlockSize ? static_cast<std::size_t>(want64) : m_nBlockSize;
+    const std::size_t got = Deliver(start, block.bytes.get(), want);
+    block.index = index;
+    block.size = got;
+    m_nFetched += got;
+    block.lastUse = ++m_nUses;
+    m_nLast = victim;
+    // A file that turns out shorter than its length said ends where it ends.
+    if (got < want)
+        m_nFileLength = start + got;
+    return &block;
+}
+
+bool CExifImage::Copy(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const
+{
+    if (n > m_nFileLength || fileOffset > m_nFileLength - n)
         return false;
-    const unsigned char* b = m_bytes.get() + offset;
+    while (n > 0) {
+        const std::uint64_t index = fileOffset / m_nBlockSize;
+        const std::size_t within = static_cast<std::size_t>(fileOffset % m_nBlockSize);
+        const Block* block = Fetch(index);
+        if (!block || within >= block->size)
+            return false;
+        const std::size_t take = n < block->size - within ? n : block->size - within;
+        std::memcpy(out, block->bytes.get() + within, take);
+        out += take;
+        fileOffset += take;
+        n -= take;
+    }
+    return true;
+}
+
+bool CExifImage::ReadBytes(std::int64_t offset, unsigned char* out, std::size_t n) const
+{
+    if (!Contains(offset, n))
+        return false;
+    return Copy(static_cast<std::uint64_t>(offset) + 6, out, n);
+}
+
+namespace {
+
+std::uint32_t Number(const unsigned char* b, unsigned n, bool bigEndian)
+{
     std::uint32_t v = 0;
     for (unsigned i = 0; i < n; ++i)
         v |= static_cast<std::uint32_t>(b[i]) << (8 * (bigEndian ? n - 1 - i : i));
-    value = v;
+    return v;
+}
+
+}  // namespace
+
+bool CExifImage::Read(std::int64_t offset, unsigned n, bool bigEndian, std::uint32_t& value) const
+{
+    unsigned char b[4];
+    if (n == 0 || n > 4 || !ReadBytes(offset, b, n))
+        return false;
+    value = Number(b, n, bigEndian);
     return true;
 }
 
-int HasExifSignature()
+bool CExifImage::ReadFromFileStart(std::int64_t fileOffset, unsigned n, bool bigEndian,
+                                   std::uint32_t& value) const
 {
-    const CExifImage* image = g_pExifImage.get();
-    if (!image)
-        return 0;
-    std::uint32_t head = 0;
-    if (image->Read(0, 4, true, head) && head == 0x45786966u)  // "Exif"
-        return 1;
-    std::uint32_t mark = 0;
-    if (image->Read(0, 2, true, mark) && (mark == 0x4949u || mark == 0x4D4Du))
-        return 1;
-    return 0;
+    // The same reach as image offsets: no position past INT32_MAX.
+    if (n == 0 || n > 4 || fileOffset < 0
+        || static_cast<std::uint64_t>(fileOffset) + n > static_cast<std::uint64_t>(INT32_MAX) + 6)
+        return false;
+    unsigned char b[4];
+    if (!Copy(static_cast<std::uint64_t>(fileOffset), b, n))
+        return false;
+    value = Number(b, n, bigEndian);
+    return true;
 }
 
-bool GetTiffLayout(int& nBase, bool& bBigEndian)
+void CExifImage::Keep(std::int64_t offset, std::size_t n) const
 {
-    const CExifImage* image = g_pExifImage.get();
-    std::uint32_t mark = 0;
-    if (!image || !image->Read(0, 2, true, mark))
-        return false;
-    nBase = (mark == 0x4949u || mark == 0x4D4Du) ? 0 : 6;
-    if (!image->Read(nBase, 2, true, mark))
-        return false;
-    bBigEndian = mark == 0x4D4Du;
-    return true;
+    if (!Contains(offset, n) || n == 0)
+        return;
+    const std::uint64_t first = (static_cast<std::uint64_t>(offset) + 6) / m_nBlockSize;
+    const std::uint64_t last = (static_cast<std::uint64_t>(offset) + 6 + n - 1) / m_nBlockSize;
+    for (std::uint64_t index = first; index <= last; ++index) {
+        if (Block* block = Fetch(index))
+            block->kept = true;
+    }
 }

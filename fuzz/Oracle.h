@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace oracle {
@@ -37,21 +38,65 @@ inline std::uint32_t Get(const std::uint8_t* b, std::size_t off, unsigned n, boo
 }
 
 struct Layout {
-    bool valid = false;  // the byte-order mark lies inside the image
+    bool found = false;  // a TIFF header was found (signature or segment walk)
+    bool valid = false;  // and its byte-order mark lies inside the image
     std::size_t base = 0;
     bool big = false;
 };
 
-// image: the bytes from file offset 6 on. Base 0 when they begin with II or
-// MM, else 6; big-endian exactly when the mark at the base is MM.
-inline Layout LayoutOf(const std::uint8_t* image, std::size_t size)
+inline bool HasSignature(const std::uint8_t* image, std::size_t size);
+
+// The JPEG segments from SOI: fill bytes 0xFF before a marker code, RSTn and
+// TEM without a length, a stop at SOS, EOI, SOI, a byte that is no marker, a
+// length below 2 or the end of the file. Gives the image offset (file offset
+// - 6) of the TIFF header after the first APP1 "Exif\0\0".
+inline bool WalkToExif(const std::uint8_t* file, std::size_t size, std::size_t& base)
+{
+    if (size < 2 || file[0] != 0xFF || file[1] != 0xD8)
+        return false;
+    std::size_t i = 2;
+    for (;;) {
+        if (i >= size || file[i] != 0xFF)
+            return false;
+        while (i < size && file[i] == 0xFF)
+            ++i;
+        if (i >= size)
+            return false;
+        const std::uint8_t code = file[i++];
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7))
+            continue;
+        if (code == 0x00 || code == 0xD8 || code == 0xD9 || code == 0xDA)
+            return false;
+        if (i + 2 > size)
+            return false;
+        const std::size_t length = static_cast<std::size_t>(file[i]) << 8 | file[i + 1];
+        if (length < 2)
+            return false;
+        static const std::uint8_t id[6] = {'E', 'x', 'i', 'f', 0, 0};
+        if (code == 0xE1 && length >= 8 && i + 8 <= size && std::memcmp(file + i + 2, id, 6) == 0) {
+            base = i + 2;
+            return true;
+        }
+        i += length;
+    }
+}
+
+// file: the whole file; the image is its bytes from offset 6 on. Base 6 when
+// the image begins "Exif", 0 when it begins with II or MM, else where the
+// segment walk finds it; big-endian exactly when the mark at the base is MM.
+inline Layout LayoutOf(const std::uint8_t* file, std::size_t size)
 {
     Layout l;
-    if (size < 2)
-        return l;
-    const bool mark0 = (image[0] == 'I' && image[1] == 'I') || (image[0] == 'M' && image[1] == 'M');
-    l.base = mark0 ? 0 : 6;
-    if (l.base + 2 > size)
+    const std::uint8_t* image = file + 6;
+    const std::size_t imageSize = size > 6 ? size - 6 : 0;
+    if (HasSignature(image, imageSize)) {
+        const bool mark0 = (image[0] == 'I' && image[1] == 'I') || (image[0] == 'M' && image[1] == 'M');
+        l.base = mark0 ? 0 : 6;
+        l.found = true;
+    } else {
+        l.found = WalkToExif(file, size, l.base);
+    }
+    if (!l.found || l.base + 2 > imageSize)
         return l;
     l.big = image[l.base] == 'M' && image[l.base + 1] == 'M';
     l.valid = true;

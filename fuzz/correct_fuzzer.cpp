@@ -1,7 +1,8 @@
 // The whole correction of one file with arbitrary content, run as the button
 // runs it. Afterwards the file must have its old size, differ from before only
 // inside the two recorded value fields, and those fields must hold the frame
-// width and height in the file's byte order and each entry's type. The two
+// width and height in the file's byte order and each entry's type, wherever
+// the TIFF header lies (at file offset 6 or 12, or after other segments). The two
 // entries may overlap in a hostile file, in which case the height, written
 // second, wins the shared bytes.
 #include "Oracle.h"
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(w >= 1 && w <= 65500 && h >= 1 && h <= 65500, w, h);
 
-    const oracle::Layout layout = oracle::LayoutOf(before.data() + 6, before.size() - 6);
+    const oracle::Layout layout = oracle::LayoutOf(before.data(), before.size());
     FUZZ_CHECK(layout.valid);
     const Field width = FieldOf(before, layout, g_nWidthEntryEnd, kTagPixelXDimension, w);
     const Field height = FieldOf(before, layout, g_nHeightEntryEnd, kTagPixelYDimension, h);

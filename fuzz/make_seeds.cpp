@@ -1,7 +1,7 @@
 // Writes the seed corpora: for each target a folder of files made by the test
 // helpers, sound Exif JPEGs in both byte orders and entry widths, JPEG
-// variants, and the hostile files of the tests. The lookup target takes image
-// bytes, that is a file's bytes from offset 6 on.
+// variants, Exif blocks after other segments, and the hostile files of the
+// tests.
 #include "support/HostileFiles.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
@@ -14,6 +14,14 @@
 
 namespace {
 
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 std::vector<std::pair<std::string, Bytes>> SeedFiles()
 {
     JpegOptions progressive;
@@ -22,6 +30,11 @@ std::vector<std::pair<std::string, Bytes>> SeedFiles()
     jfif.jfif = true;
     JpegOptions colour;
     colour.components = 3;
+    const Bytes exif = Segment(0xE1, ExifPayload(DimensionsTiff(true, 640, 480, kLong)));
+    const std::string ns = "http://ns.adobe.com/xap/1.0/";
+    Bytes xmpPayload(ns.begin(), ns.end());
+    xmpPayload.push_back(0);
+    const Bytes xmp = Segment(0xE1, xmpPayload);
     return {
         {"exif-mm-long", MakeExifJpeg(16, 8, 640, 480, true, kLong)},
         {"exif-ii-long", MakeExifJpeg(16, 8, 640, 480, false, kLong)},
@@ -40,6 +53,11 @@ std::vector<std::pair<std::string, Bytes>> SeedFiles()
         {"exif-ifd-is-ifd0", ExifIfdIsIfd0Jpeg()},
         {"overlap-mm", OverlappingFieldsJpeg(true)},
         {"overlap-ii", OverlappingFieldsJpeg(false)},
+        {"jfif-first-ii", JfifFirstExifJpeg(false)},
+        {"xmp-first", InsertAfterSoi(MakeJpeg(16, 8), Join({xmp, exif}))},
+        {"comment-fill-tem-first",
+         InsertAfterSoi(MakeJpeg(16, 8), Join({Segment(0xFE, {'h', 'i'}), {0xFF, 0xFF, 0x01}, exif}))},
+        {"exif-after-scan", Join({MakeJpeg(16, 8), exif})},
     };
 }
 
@@ -57,8 +75,7 @@ int main(int argc, char** argv)
     for (const auto& [name, file] : SeedFiles()) {
         WriteFileBytes(root + "/probe/" + name, file);
         WriteFileBytes(root + "/correct/" + name, file);
-        const Bytes image(file.size() > 6 ? file.begin() + 6 : file.end(), file.end());
-        WriteFileBytes(root + "/exif_lookup/" + name, image);
+        WriteFileBytes(root + "/exif_lookup/" + name, file);
     }
     return 0;
 }

@@ -99,10 +99,9 @@ TEST_F(Correct, PassesOverFilesItCannotOrNeedNotCorrect)
 {
     JpegOptions jfif;
     jfif.jfif = true;
-    const Bytes exif = ExifPayload(DimensionsTiff(true, 1, 1));
     const std::vector<std::pair<std::string, Bytes>> skipped = {
         {"a-not-jpeg.jpg", Bytes(200, 0x42)},
-        {"b-jfif-first.jpg", MakeJpeg(30, 20, exif, jfif)},
+        {"b-jfif-only.jpg", MakeJpeg(30, 20, {}, jfif)},
         {"c-no-exif.jpg", MakeJpeg(30, 20)},
         {"d-agrees.jpg", MakeExifJpeg(30, 20, 30, 20)},
         {"e-width-only.jpg", MakeJpeg(30, 20, ExifPayload(BuildTiff(true, {}, {{0xA002, kLong, 1, 5}})))},

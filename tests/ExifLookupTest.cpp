@@ -62,9 +62,7 @@ std::ostream& operator<<(std::ostream& os, const Lookup& l)
 // Runs both lookups over image bytes, from a cleared record.
 Lookup LookUp(const Bytes& image)
 {
-    g_pExifImage = std::make_unique<CExifImage>(image.size());
-    if (!image.empty())
-        std::memcpy(g_pExifImage->Data(), image.data(), image.size());
+    g_pExifImage = std::make_unique<CExifImage>(App1File(image));
     CExifToolDlg dlg;
     g_nWidthEntryEnd = g_nHeightEntryEnd = 0;
     Lookup l{};
@@ -112,7 +110,9 @@ TEST(ExifLookup, WorkedExampleFromFileInBothOrders)
         EXPECT_EQ(file[66 + (big ? 2 : 1)], 0x06);
         EXPECT_EQ(file[78 + (big ? 2 : 1)], 0x04);
         ASSERT_EQ(g_pExifImage->Size(), 76u);
-        EXPECT_EQ(g_pExifImage->Data()[0], 'E');
+        std::uint32_t first = 0;
+        EXPECT_TRUE(g_pExifImage->Read(0, 1, true, first));
+        EXPECT_EQ(first, static_cast<std::uint32_t>('E'));
     }
 }
 
@@ -277,8 +277,10 @@ TEST(ExifLookup, LoadOfShortAndOddFiles)
         dlg.LoadExifInfo();
         ASSERT_TRUE(g_pExifImage);
         EXPECT_EQ(g_pExifImage->Size(), c.imageSize) << c.length;
+        std::uint32_t first = 0;
+        EXPECT_EQ(g_pExifImage->Read(0, 1, true, first), c.imageSize != 0) << c.length;
         if (c.imageSize) {
-            EXPECT_EQ(g_pExifImage->Data()[0], 6) << c.length;
+            EXPECT_EQ(first, 6u) << c.length;
         }
         EXPECT_EQ(dlg.m_nExifWidth, 0);
     }

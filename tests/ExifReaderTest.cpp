@@ -1,20 +1,20 @@
-// The field and entry readers and the signature test over an in-memory image.
+// The image that fetches a file's bytes as reads touch them, and the field
+// and entry readers and the signature test over it.
 #include "app/ExifToolDlg.h"
 #include "exif/ExifImage.h"
+#include "exif/ExifSegments.h"
+#include "support/TempDir.h"
 #include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <filesystem>
+
 
 namespace {
 
-void SetImage(const Bytes& bytes)
-{
-    g_pExifImage = std::make_unique<CExifImage>(bytes.size());
-    if (!bytes.empty())
-        std::memcpy(g_pExifImage->Data(), bytes.data(), bytes.size());
-}
+// The image bytes as a file's, after an APP1 segment head.
+void SetImage(const Bytes& bytes) { g_pExifImage = std::make_unique<CExifImage>(App1File(bytes)); }
 
 }  // namespace
 
@@ -113,3 +113,52 @@ TEST(ExifReader, Signature)
     g_pExifImage.reset();
     EXPECT_EQ(HasExifSignature(), 0);
 }
+
+TEST(ExifImage, HoldsFewBlocksAndKeepsWhatItIsAskedTo)
+{
+    // 8-byte blocks, at most 2 held besides the kept ones; the image byte at
+    // offset i is i & 0xFF (file offset i + 6).
+    Bytes file(6 + 200);
+    for (std::size_t i = 6; i < file.size(); ++i)
+        file[i] = static_cast<std::uint8_t>(i - 6);
+    CExifImage image(file, 8, 2);
+    EXPECT_EQ(image.Size(), 200u);
+
+    std::uint32_t v = 0;
+    ASSERT_TRUE(image.Read(9, 4, true, v));  // across a block boundary (file 15/16)
+    EXPECT_EQ(v, 0x090A0B0Cu);
+    image.Keep(100, 12);  // file 106 to 117: blocks 13 and 14
+    for (std::int64_t at = 0; at < 200; at += 3)
+        ASSERT_TRUE(image.Read(at, 1, true, v) && v == static_cast<std::uint32_t>(at)) << at;
+    EXPECT_LE(image.HeldBytes(), (2 + 2) * 8u);
+    EXPECT_LE(image.FetchedBytes(), 2 * file.size());
+
+    image.Detach();
+    unsigned char kept[12];
+    ASSERT_TRUE(image.ReadBytes(100, kept, sizeof kept));
+    EXPECT_EQ(kept[0], 100);
+    EXPECT_EQ(kept[11], 111);
+    EXPECT_FALSE(image.Read(20, 1, true, v));  // let go before the file closed
+    EXPECT_TRUE(image.Read(199, 1, true, v));  // the last read stays held
+    EXPECT_FALSE(image.Read(200, 1, true, v));
+    EXPECT_FALSE(image.Read(-1, 1, true, v));
+}
+
+#ifndef _WIN32
+// Windows lets nobody cut a file that another handle holds without sharing.
+TEST(ExifImage, FileFoundShorterThanItsLengthEndsWhereItEnds)
+{
+    TempDir dir;
+    const std::string path = dir.Write("f.bin", Bytes(20000, 0x11));
+    CFile file(path.c_str(), CFile::modeRead);
+    CExifImage image(file);
+    EXPECT_EQ(image.FileLength(), 20000u);
+    std::filesystem::resize_file(std::filesystem::u8path(path), 5000);
+    std::uint32_t v = 0;
+    EXPECT_TRUE(image.Read(4000, 1, true, v));
+    EXPECT_FALSE(image.Read(9000, 1, true, v));
+    EXPECT_FALSE(image.Read(4994, 1, true, v));
+    EXPECT_TRUE(image.Read(4993, 1, true, v));
+    EXPECT_EQ(image.FileLength(), 5000u);
+}
+#endif

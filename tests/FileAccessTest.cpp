@@ -30,3 +30,38 @@ TEST(FileLayer, ReadSeekWriteAndShortFiles)
     }
     EXPECT_EQ(ReadFileBytes(path), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7, 8, 9}));
 }
+
+TEST(FileLayer, PositionedReadsIdentityAndOverwritesInPlace)
+{
+    TempDir dir;
+    const Bytes bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::string path = dir.Write("a.jpg", bytes);
+    const std::string other = dir.Write("b.jpg", bytes);
+    CFileIdentity identity;
+    {
+        CFile file(path.c_str(), CFile::modeRead);
+        identity = file.GetIdentity();
+        unsigned char buffer[8] = {};
+        EXPECT_EQ(file.ReadAt(7, buffer, sizeof buffer), 3u);
+        EXPECT_EQ(buffer[0], 7);
+        EXPECT_EQ(file.ReadAt(20, buffer, sizeof buffer), 0u);
+    }
+    EXPECT_EQ(CFile(path.c_str(), CFile::modeRead).GetIdentity(), identity);
+    EXPECT_NE(CFile(other.c_str(), CFile::modeRead).GetIdentity(), identity);
+
+    CFile file(path.c_str(), CFile::modeReadWrite);
+    const unsigned char two[2] = {0xAA, 0xBB};
+    file.Overwrite(8, two, 2);
+    // Never past the end: the file keeps its length and its bytes.
+    for (std::uint64_t at : {9u, 10u, 4000000000u}) {
+        try {
+            file.Overwrite(at, two, 2);
+            ADD_FAILURE() << "wrote past the end at " << at;
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::endOfFile) << at;
+            EXPECT_EQ(e.m_strFileName, file.GetFilePath()) << at;
+        }
+    }
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{0, 1, 2, 3, 4, 5, 6, 7, 0xAA, 0xBB}));
+}

@@ -95,7 +95,7 @@ TEST(FileLayer, FailedWriteCarriesTheFullPath)
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);  // the file layer must keep it from ending the process
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         if (chdir(dir.path().c_str()) != 0)

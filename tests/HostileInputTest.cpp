@@ -121,47 +121,53 @@ TEST_F(HostileInput, MisleadingExifBlocks)
 
 TEST_F(HostileInput, EveryTruncationOfAnExifJpeg)
 {
-    const Bytes whole = SmallExifJpeg(true);
-    const Bytes corrected = Apply(whole, {{kTiffAt + 48, k16BE}, {kTiffAt + 60, k8BE}});
-    // The frame size is known once the first scan header is whole; each Exif
-    // value once its 12-byte entry is.
-    std::size_t sosStart = 2, sosEnd = 2;
-    for (;;) {
-        ASSERT_LT(sosEnd + 4, whole.size());
-        ASSERT_EQ(whole[sosEnd], 0xFF);
-        sosStart = sosEnd;
-        sosEnd += 2 + (static_cast<std::size_t>(whole[sosEnd + 2]) << 8 | whole[sosEnd + 3]);
-        if (whole[sosStart + 1] == 0xDA)
-            break;
-    }
-    const std::size_t widthEnd = kTiffAt + 52, heightEnd = kTiffAt + 64;
+    // With the Exif block first, and after a JFIF segment, where the segment
+    // walk must find it in whatever is left of the file.
+    for (const Bytes& whole : {SmallExifJpeg(true), JfifFirstExifJpeg(true)}) {
+        const std::size_t t = TiffOffset(whole);
+        SCOPED_TRACE(t);
+        const Bytes corrected = Apply(whole, {{t + 48, k16BE}, {t + 60, k8BE}});
+        // The frame size is known once the first scan header is whole; each
+        // Exif value once its 12-byte entry is.
+        std::size_t sosStart = 2, sosEnd = 2;
+        for (;;) {
+            ASSERT_LT(sosEnd + 4, whole.size());
+            ASSERT_EQ(whole[sosEnd], 0xFF);
+            sosStart = sosEnd;
+            sosEnd += 2 + (static_cast<std::size_t>(whole[sosEnd + 2]) << 8 | whole[sosEnd + 3]);
+            if (whole[sosStart + 1] == 0xDA)
+                break;
+        }
+        const std::size_t widthEnd = t + 52, heightEnd = t + 64;
 
-    const std::string path = dir.path() + "/cut.jpg";
-    dlg.m_lstFiles.AddString(path.c_str());
-    dlg.m_lstFiles.SetCurSel(0);
-    for (std::size_t n = 0; n <= whole.size(); ++n) {
-        SCOPED_TRACE(n);
-        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
-        WriteFileBytes(path, cut);
-        dlg.SendCommand(IDC_CHECK);
-        std::vector<RecordedBox> boxes = TakeBoxes();
-        ASSERT_FALSE(boxes.empty());
-        // Cut inside the scan header the library may go either way: it pads
-        // the missing bytes with an end marker and may take them as parameters.
-        const bool inSos = n > sosStart + 4 && n < sosEnd;
-        const bool frame = inSos ? dlg.m_nImageWidth != 0 : n >= sosEnd;
-        EXPECT_EQ(boxes.back(), Box(Report(n >= widthEnd ? 640 : 0, n >= heightEnd ? 480 : 0,
-                                           frame ? 16 : 0, frame ? 8 : 0)));
-        // A frame that cannot be read ends its probe with "Setjmp error!".
-        ASSERT_EQ(boxes.size() >= 2 && boxes[boxes.size() - 2].text == "Setjmp error!", !frame);
+        dlg.m_lstFiles.ResetContent();
+        const std::string path = dir.path() + "/cut.jpg";
+        dlg.m_lstFiles.AddString(path.c_str());
+        dlg.m_lstFiles.SetCurSel(0);
+        for (std::size_t n = 0; n <= whole.size(); ++n) {
+            SCOPED_TRACE(n);
+            const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+            WriteFileBytes(path, cut);
+            dlg.SendCommand(IDC_CHECK);
+            std::vector<RecordedBox> boxes = TakeBoxes();
+            ASSERT_FALSE(boxes.empty());
+            // Cut inside the scan header the library may go either way: it pads
+            // the missing bytes with an end marker and may take them as parameters.
+            const bool inSos = n > sosStart + 4 && n < sosEnd;
+            const bool frame = inSos ? dlg.m_nImageWidth != 0 : n >= sosEnd;
+            EXPECT_EQ(boxes.back(), Box(Report(n >= widthEnd ? 640 : 0, n >= heightEnd ? 480 : 0,
+                                               frame ? 16 : 0, frame ? 8 : 0)));
+            // A frame that cannot be read ends its probe with "Setjmp error!".
+            ASSERT_EQ(boxes.size() >= 2 && boxes[boxes.size() - 2].text == "Setjmp error!", !frame);
 
-        dlg.SendCommand(IDC_CORRECT);
-        boxes = TakeBoxes();
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes.back(), Box("Finish Correcting!"));
-        const Bytes want = frame ? Bytes(corrected.begin(), corrected.begin() + static_cast<std::ptrdiff_t>(n))
-                                 : cut;
-        EXPECT_EQ(ReadFileBytes(path), want);
+            dlg.SendCommand(IDC_CORRECT);
+            boxes = TakeBoxes();
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back(), Box("Finish Correcting!"));
+            const Bytes want = frame ? Bytes(corrected.begin(), corrected.begin() + static_cast<std::ptrdiff_t>(n))
+                                     : cut;
+            EXPECT_EQ(ReadFileBytes(path), want);
+        }
     }
 }
 

@@ -112,6 +112,18 @@ TEST_F(Measure, FileErrorsEndTheCommandWithOneBox)
     EXPECT_EQ(dlg.m_nImageWidth, 20);
 }
 
+TEST_F(Measure, AnItemThatIsNotThereIsNotTakenForThePreviousOne)
+{
+    const std::string path = List("a.jpg", MakeExifJpeg(20, 10, 1, 1));
+    dlg.m_lstFiles.SetCurSel(0);
+    dlg.SendCommand(IDC_CHECK);
+    TakeBoxes();
+    dlg.m_lstFiles.SetCurSel(-1);
+    dlg.SendCommand(IDC_CHECK);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("沒有找到 未命名檔案 .", MB_OK | MB_ICONERROR)});
+    EXPECT_STREQ(g_szCurrentPath, path.c_str());
+}
+
 namespace {
 
 // A dialog whose handlers fail, to see how the framework reports each error.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -90,10 +91,53 @@ std::string FullPath(const char* path)
 
 int Fd(intptr_t h) { return static_cast<int>(h); }
 
+// A write at or past a file-size limit (ulimit -f) raises SIGXFSZ, whose
+// default action ends the process mid-write. Ignored, the write fails with
+// EFBIG instead and is reported like a full disk. A handler the program set
+// itself is left alone.
+void KeepFileSizeLimitFromKilling()
+{
+    struct sigaction current;
+    if (sigaction(SIGXFSZ, nullptr, &current) != 0)
+        return;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+// Writes count bytes at offset; returns how many were written and, when that
+// is fewer, the error in err.
+std::size_t WriteAt(int fd, std::uint64_t offset, const unsigned char* in, std::size_t count, int& err)
+{
+    std::size_t done = 0;
+    err = 0;
+    while (done < count) {
+        const ssize_t n = pwrite(fd, in + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        if (n == 0) {
+            err = ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 }  // namespace
 
 CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(FullPath(path))
 {
+    platform::RunBeforeOpenHook(path, flags);
+    if (flags & modeReadWrite)
+        KeepFileSizeLimitFromKilling();
     const int access = (flags & modeReadWrite) ? O_RDWR : O_RDONLY;
     // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared below.
     const int fd = open(path, access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -140,6 +184,19 @@ std::uint64_t CFile::GetLength() const
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+CFileIdentity CFile::GetIdentity() const
+{
+    struct stat st;
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+    if (fstat(Fd(m_hFile), &st) != 0)
+        Throw(errno, std::string());
+    CFileIdentity id;
+    id.volume = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    return id;
+}
+
 void CFile::SeekToBegin(std::uint64_t offset)
 {
     if (m_hFile < 0)
@@ -170,6 +227,29 @@ std::size_t CFile::Read(void* buffer, std::size_t count)
     return done;
 }
 
+std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        if (offset + done > static_cast<std::uint64_t>(LLONG_MAX))
+            break;
+        const std::size_t chunk = count - done < (1u << 30) ? count - done : (1u << 30);
+        const ssize_t n = pread(Fd(m_hFile), out + done, chunk, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Throw(errno, std::string());
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 void CFile::Write(const void* buffer, std::size_t count)
 {
     if (m_hFile < 0)
@@ -187,6 +267,33 @@ void CFile::Write(const void* buffer, std::size_t count)
             ThrowCause(CFileException::diskFull, ENOSPC, m_strFilePath);
         done += static_cast<std::size_t>(n);
     }
+}
+
+void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
+    struct stat st;
+    if (fstat(Fd(m_hFile), &st) != 0)
+        Throw(errno, m_strFilePath);
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (offset > length || count > length - offset)
+        ThrowCause(CFileException::endOfFile, 0, m_strFilePath);
+
+    // What is there now is what a failed write must leave.
+    std::string old(count, '\0');
+    if (ReadAt(offset, old.data(), count) != count)
+        ThrowCause(CFileException::endOfFile, 0, m_strFilePath);
+
+    int err = 0;
+    const std::size_t done = WriteAt(Fd(m_hFile), offset, static_cast<const unsigned char*>(data), count, err);
+    if (done == count)
+        return;
+    // Those bytes went to places that already hold data, so putting them back
+    // needs no new space; should it fail all the same, the first error stands.
+    int ignored = 0;
+    WriteAt(Fd(m_hFile), offset, reinterpret_cast<const unsigned char*>(old.data()), done, ignored);
+    Throw(err, m_strFilePath);
 }
 
 void CFile::Close()

@@ -128,6 +128,38 @@ HANDLE Handle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 constexpr intptr_t kClosed = -1;  // the value of INVALID_HANDLE_VALUE
 
+OVERLAPPED At(std::uint64_t offset)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// Writes count bytes at offset; returns how many were written and, when that
+// is fewer, the error in error.
+std::size_t WriteAt(HANDLE h, std::uint64_t offset, const unsigned char* in, std::size_t count,
+                    DWORD& error)
+{
+    std::size_t done = 0;
+    error = NO_ERROR;
+    while (done < count) {
+        const DWORD chunk = static_cast<DWORD>(count - done < (1u << 30) ? count - done : (1u << 30));
+        OVERLAPPED at = At(offset + done);
+        DWORD n = 0;
+        if (!WriteFile(h, in + done, chunk, &n, &at)) {
+            error = GetLastError();
+            break;
+        }
+        if (n == 0) {
+            error = ERROR_DISK_FULL;
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
 std::string FullPath(const char* path)
 {
     std::wstring wide;
@@ -147,6 +179,7 @@ std::string FullPath(const char* path)
 
 CFile::CFile(const char* path, unsigned flags) : m_hFile(kClosed), m_strFilePath(FullPath(path))
 {
+    platform::RunBeforeOpenHook(path, flags);
     std::wstring wide;
     if (!platform::win32::Widen(path, wide))
         Throw(ERROR_NO_UNICODE_TRANSLATION, path);
@@ -181,6 +214,19 @@ std::uint64_t CFile::GetLength() const
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+CFileIdentity CFile::GetIdentity() const
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, std::string());
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(Handle(m_hFile), &info))
+        ThrowLast(std::string());
+    CFileIdentity id;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return id;
+}
+
 void CFile::SeekToBegin(std::uint64_t offset)
 {
     if (m_hFile == kClosed)
@@ -211,6 +257,28 @@ std::size_t CFile::Read(void* buffer, std::size_t count)
     return done;
 }
 
+std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, std::string());
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD chunk = static_cast<DWORD>(count - done < (1u << 30) ? count - done : (1u << 30));
+        OVERLAPPED at = At(offset + done);
+        DWORD n = 0;
+        if (!ReadFile(Handle(m_hFile), out + done, chunk, &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;  // at or past the end: the caller sees the short count
+            ThrowLast(std::string());
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void CFile::Write(const void* buffer, std::size_t count)
 {
     if (m_hFile == kClosed)
@@ -226,6 +294,34 @@ void CFile::Write(const void* buffer, std::size_t count)
             Throw(ERROR_DISK_FULL, m_strFilePath);  // a short write
         done += n;
     }
+}
+
+void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(Handle(m_hFile), &size))
+        ThrowLast(m_strFilePath);
+    const auto length = static_cast<std::uint64_t>(size.QuadPart);
+    if (offset > length || count > length - offset)
+        Throw(ERROR_HANDLE_EOF, m_strFilePath);
+
+    // What is there now is what a failed write must leave.
+    std::string old(count, '\0');
+    if (ReadAt(offset, old.data(), count) != count)
+        Throw(ERROR_HANDLE_EOF, m_strFilePath);
+
+    DWORD error = NO_ERROR;
+    const std::size_t done =
+        WriteAt(Handle(m_hFile), offset, static_cast<const unsigned char*>(data), count, error);
+    if (done == count)
+        return;
+    // Those bytes went to places that already hold data, so putting them back
+    // needs no new space; should it fail all the same, the first error stands.
+    DWORD ignored = NO_ERROR;
+    WriteAt(Handle(m_hFile), offset, reinterpret_cast<const unsigned char*>(old.data()), done, ignored);
+    Throw(error, m_strFilePath);
 }
 
 void CFile::Close()

@@ -22,6 +22,13 @@ void Patch(Bytes& bytes, std::size_t offset, std::uint32_t value, unsigned n, bo
 
 Bytes SmallExifJpeg(bool bigEndian) { return JpegWith(PlainTiff(bigEndian)); }
 
+Bytes JfifFirstExifJpeg(bool bigEndian)
+{
+    JpegOptions jfif;
+    jfif.jfif = true;
+    return MakeJpeg(kHostileWidth, kHostileHeight, ExifPayload(PlainTiff(bigEndian)), jfif);
+}
+
 Bytes Ifd0CountJpeg(std::uint16_t count)
 {
     Bytes tiff = BuildTiff(true, {{kPixelX, kLong, 1, 640}, {kPixelY, kLong, 1, 480}}, {});

@@ -16,6 +16,10 @@ constexpr std::size_t kTiffAt = 12;
 // PixelXDimension (value field at TIFF 48) and PixelYDimension (at 60).
 Bytes SmallExifJpeg(bool bigEndian = true);
 
+// The plain case after a JFIF APP0 segment, as resizers and editors write
+// it: the TIFF header no longer lies at kTiffAt (TiffOffset finds it).
+Bytes JfifFirstExifJpeg(bool bigEndian = true);
+
 // Both tags in IFD0 itself (value fields at TIFF 18 and 30), its count
 // replaced by count.
 Bytes Ifd0CountJpeg(std::uint16_t count);

@@ -1,5 +1,7 @@
 #include "support/TiffBuilder.h"
 
+#include <algorithm>
+
 ByteWriter& ByteWriter::u8(std::uint8_t v)
 {
     m_bytes.push_back(v);
@@ -92,4 +94,25 @@ Bytes App1File(const Bytes& payload)
     return Join({0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(len >> 8),
                  static_cast<std::uint8_t>(len)},
                 payload);
+}
+
+Bytes Segment(std::uint8_t marker, const Bytes& payload, long lengthField)
+{
+    const std::size_t len = lengthField < 0 ? payload.size() + 2 : static_cast<std::size_t>(lengthField);
+    return Join({0xFF, marker, static_cast<std::uint8_t>(len >> 8), static_cast<std::uint8_t>(len)},
+                payload);
+}
+
+Bytes InsertAfterSoi(const Bytes& jpeg, const Bytes& head)
+{
+    return Join(Join(Bytes(jpeg.begin(), jpeg.begin() + 2), head), Bytes(jpeg.begin() + 2, jpeg.end()));
+}
+
+std::size_t TiffOffset(const Bytes& file)
+{
+    static const Bytes id = {'E', 'x', 'i', 'f', 0, 0};
+    for (std::size_t i = 0; i + id.size() <= file.size(); ++i)
+        if (std::equal(id.begin(), id.end(), file.begin() + static_cast<std::ptrdiff_t>(i)))
+            return i + id.size();
+    return 0;
 }

@@ -2,6 +2,7 @@
 // with IFD0 and an Exif IFD, and whole Exif-first file heads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,3 +52,14 @@ Bytes DimensionsTiff(bool bigEndian, std::uint32_t width, std::uint32_t height,
 
 // File head FF D8 FF E1 <len> followed by payload, as the lookup sees a file.
 Bytes App1File(const Bytes& payload);
+
+// One JPEG marker segment: FF, the marker, the length (payload + 2) and the
+// payload; lengthField overrides the length when it is not -1.
+Bytes Segment(std::uint8_t marker, const Bytes& payload, long lengthField = -1);
+
+// The JPEG with raw bytes put right after its SOI.
+Bytes InsertAfterSoi(const Bytes& jpeg, const Bytes& head);
+
+// Offset of the first "Exif\0\0" in the file plus 6 (where its TIFF header
+// begins), or 0 when there is none.
+std::size_t TiffOffset(const Bytes& file);
