@@ -49,12 +49,12 @@ done
 # Sorted and once each, so the printed command is as short as it can be.
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 install=(install -y -q --no-install-recommends "${missing[@]}")
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Waits for another install to finish instead of failing on its lock.
 lock=(-o DPkg::Lock::Timeout=600)
 
 if [ "$(id -u)" = 0 ]; then
+  echo "Installing: ${missing[*]}"
   apt-get "${lock[@]}" update -q
   apt-get "${lock[@]}" "${install[@]}"
   exit 0
@@ -64,6 +64,7 @@ if command -v sudo >/dev/null; then
   # Without a terminal sudo cannot ask for a password: -n fails at once.
   sudo_=(sudo)
   [ -t 0 ] || sudo_=(sudo -n)
+  echo "Installing through sudo: ${missing[*]}"
   if "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" update -q &&
      "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" "${install[@]}"; then
     exit 0
