@@ -11,8 +11,11 @@ bash ./deps.sh
 # belong to the user who typed the command, not to root.
 if [ "$(id -u)" = 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
   echo "Building and starting Quorvale as $SUDO_USER, not as root."
-  exec sudo -u "$SUDO_USER" -H -- env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-}" \
-      WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" bash "$0" "$@"
+  session=()
+  for v in DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_RUNTIME_DIR; do
+    if [ -n "${!v:-}" ]; then session+=("$v=${!v}"); fi
+  done
+  exec sudo -u "$SUDO_USER" -H -- env "${session[@]}" bash "$0" "$@"
 fi
 
 # A build left by an earlier run as root cannot be reused by anyone else.
