@@ -27,7 +27,8 @@ for profile in "$@"; do
       packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2)
       ;;
     package)
-      # packaging/: Debian's build flags and dependency lookup (file finds the
+      # The packages (platform/qt/deb.sh, platform/win32/zip.sh) and their
+      # checks: Debian's build flags and dependency lookup (file finds the
       # programs), lintian, the Windows cross-build, and a display to start
       # the installed program on.
       packages+=(dpkg-dev file lintian g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

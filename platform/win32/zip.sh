@@ -4,9 +4,9 @@
 # It lands in BUILD-DIR/quorvale-<version>-win64.zip. The Windows builds of
 # the libraries are made once into build-win-deps/ (shared with the tests).
 #
-# Usage: packaging/win-zip.sh [BUILD-DIR]    (default: build-win-pkg)
+# Usage: platform/win32/zip.sh [BUILD-DIR]    (default: build-win-pkg)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=${1:-build-win-pkg}
 
 bash ./deps.sh package

@@ -1,6 +1,6 @@
-# The Debian package's documentation: the copyright file in the
-# machine-readable format, made from LICENSE, and the changelog.
-include(GNUInstallDirs)
+# The documentation installed with the program on Linux, as a Debian package
+# needs it: the copyright file in the machine-readable format, made from
+# LICENSE, and the changelog, compressed.
 set(QUORVALE_MAINTAINER "Quorvale <packages@quorvale.invalid>"
     CACHE STRING "The Debian package's maintainer: name <address>")
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quorvale)
