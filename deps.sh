@@ -1,30 +1,83 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build (and, with "test", the tests;
-# with "bench", the benchmark) need, when any of them is missing. Run as root on Debian 12.
+# Installs the Debian packages that the build needs, when any of them is
+# missing; with "test" also what the tests need, with "bench" the benchmark,
+# with "package" what making and checking the packages needs. Debian 12.
+#
+# Run it as yourself: it installs through sudo when a package is missing,
+# or, without sudo, prints the one command to run as root and stops.
+# Run as root, it installs directly.
+#
+# Usage: deps.sh [test] [bench] [package]
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libjpeg62-turbo-dev
           qt6-base-dev qt6-wayland qt6-translations-l10n fonts-arphic-uming)
-if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev googletest)
-  # The Windows build and its run under Wine (platform/win32/ci.sh); dpkg-dev
-  # unpacks the libjpeg-turbo source package it cross-builds.
-  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
-  # The fuzz targets (fuzz/replay.sh): clang with libFuzzer and the sanitizers.
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
-if [ "${1:-}" = bench ]; then
-  # bench/: the benchmark and the tools it is compared with.
-  packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2)
-fi
+for profile in "$@"; do
+  case $profile in
+    test)
+      packages+=(libgtest-dev googletest python3)
+      # The Windows build and its run under Wine (platform/win32/ci.sh); dpkg-dev
+      # unpacks the libjpeg-turbo source package it cross-builds.
+      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
+      # The fuzz targets (fuzz/replay.sh): clang with libFuzzer and the sanitizers.
+      packages+=(clang-14 libclang-rt-14-dev)
+      ;;
+    bench)
+      # bench/: the benchmark and the tools it is compared with.
+      packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2)
+      ;;
+    package)
+      # The packages (platform/qt/deb.sh, platform/win32/zip.sh) and their
+      # checks: Debian's build flags and dependency lookup (file finds the
+      # programs), lintian, the Windows cross-build, and a display to start
+      # the installed program on.
+      packages+=(dpkg-dev file lintian g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                 xvfb xauth xdotool)
+      ;;
+    *)
+      echo "deps.sh: unknown profile '$profile' (test, bench or package)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+# Sorted and once each, so the printed command is as short as it can be.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+install=(install -y -q --no-install-recommends "${missing[@]}")
+export DEBIAN_FRONTEND=noninteractive
+# Waits for another install to finish instead of failing on its lock.
+lock=(-o DPkg::Lock::Timeout=600)
+
+if [ "$(id -u)" = 0 ]; then
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get "${lock[@]}" update -q
+  apt-get "${lock[@]}" "${install[@]}"
+  exit 0
 fi
+
+if command -v sudo >/dev/null; then
+  # Without a terminal sudo cannot ask for a password: -n fails at once.
+  sudo_=(sudo)
+  [ -t 0 ] || sudo_=(sudo -n)
+  echo "Installing through sudo: ${missing[*]}"
+  if "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" update -q &&
+     "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" "${install[@]}"; then
+    exit 0
+  fi
+  echo >&2
+  echo "deps.sh: installing through sudo failed." >&2
+fi
+cat >&2 <<EOF
+deps.sh: these packages are missing: ${missing[*]}
+Install them as root, then run this again:
+
+    apt-get install --no-install-recommends ${missing[*]}
+
+EOF
+exit 1

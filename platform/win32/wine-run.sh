@@ -33,6 +33,11 @@ else
 fi
 
 export WINEPREFIX=$dir/prefix HOME=$dir WINEDEBUG=-all
+# Wine hands file names to Linux in the locale's character set: without a
+# UTF-8 locale (a login with no LANG set) it cannot make Chinese names.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
 # No Mono or Gecko: nothing here needs them, and Wine would offer to fetch them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -n "$server" ]; then

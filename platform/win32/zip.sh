@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Windows zip: a Release build of quorvale.exe, cross-built with
+# MinGW-w64 and stripped, with README.txt and LICENSE.txt, packed by CPack.
+# It lands in BUILD-DIR/quorvale-<version>-win64.zip. The Windows builds of
+# the libraries are made once into build-win-deps/ (shared with the tests).
+#
+# Usage: platform/win32/zip.sh [BUILD-DIR]    (default: build-win-pkg)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build-win-pkg}
+
+bash ./deps.sh package
+bash platform/win32/build-deps.sh build-win-deps
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DQUORVALE_WIN_DEPS="$PWD/build-win-deps/prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVALE_TESTS=OFF -DQUORVALE_WERROR=ON
+cmake --build "$build" -j"$(nproc)" --target quorvale
+rm -f "$build"/quorvale-*-win64.zip
+(cd "$build" && cpack -G ZIP)
+ls "$build"/quorvale-*-win64.zip

@@ -1,0 +1,20 @@
+# Draws every picture again with make-icon.py into WORK and compares each one
+# with the committed file in SOURCE. Run with -DPYTHON= -DSOURCE= -DWORK=.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${PYTHON} ${SOURCE}/make-icon.py ${WORK} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "make-icon.py failed: ${result}")
+endif()
+file(GLOB_RECURSE drawn RELATIVE ${WORK} ${WORK}/*)
+list(LENGTH drawn count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "make-icon.py drew nothing")
+endif()
+foreach(name ${drawn})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name} ${SOURCE}/${name}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "res/${name} is not what res/make-icon.py draws: run python3 res/make-icon.py")
+  endif()
+endforeach()
+message(STATUS "${count} pictures as drawn: ${drawn}")
