@@ -3,12 +3,16 @@
 #include "platform/qt/FileAnswer.h"
 #include "platform/qt/QtUi.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSet>
 
 #include <limits>
@@ -30,6 +34,8 @@ public:
         // would cut a long selection or paste short.
         if (QLineEdit* field = NameField())
             field->setMaxLength(std::numeric_limits<int>::max());
+        if (QLineEdit* field = NameField())
+            connect(field, &QLineEdit::textChanged, this, [this] { KeepOpenOn(); });
     }
 
     const QStringList& Chosen() const { return m_chosen; }
@@ -60,7 +66,34 @@ protected:
         QDialog::accept();
     }
 
+    void showEvent(QShowEvent* event) override
+    {
+        // Qt turns Open off while a typed name is not in the view (not yet
+        // listed, filtered out, or a pattern); the answer is read from the
+        // field, so Open stays on whenever it holds a name. The button is
+        // made anew with the accept mode, so it is found only now.
+        if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            m_open = buttons->button(QDialogButtonBox::Open);
+        if (m_open)
+            m_open->installEventFilter(this);
+        QFileDialog::showEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_open && event->type() == QEvent::EnabledChange)
+            KeepOpenOn();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
 private:
+    void KeepOpenOn()
+    {
+        const QLineEdit* field = NameField();
+        if (m_open && !m_open->isEnabled() && field && !field->text().trimmed().isEmpty())
+            m_open->setEnabled(true);
+    }
+
     QLineEdit* NameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
     // The field's names as full paths, relative ones in the folder shown.
@@ -96,6 +129,7 @@ private:
     }
 
     bool m_mustExist;
+    QPointer<QPushButton> m_open;
     QStringList m_chosen;
 };
 
