@@ -34,7 +34,9 @@ void CExifToolDlg::OnDropFiles(platform::DropHandle hDropInfo)
     std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
         return platform::CompareNoCase(a, b) < 0;
     });
+    m_lstFiles.SetRedraw(FALSE);  // the list is drawn once, with all of them
     for (const std::string& strPath : paths)
         AddFilePath(strPath);
+    m_lstFiles.SetRedraw(TRUE);
     EnableForList();
 }

@@ -25,6 +25,7 @@ void CExifToolDlg::OnAddFile()
         std::string strDirectory(answer, 0, nFileOffset - 1);
         strDirectory += platform::kPathSeparator;
 
+        m_lstFiles.SetRedraw(FALSE);  // the list is drawn once, with all of them
         std::size_t nCursor = nFileOffset;
         while (nCursor < answer.size() && answer[nCursor] != '\0') {
             std::size_t nEnd = answer.find('\0', nCursor);
@@ -37,6 +38,7 @@ void CExifToolDlg::OnAddFile()
                 AddFilePath(strPath);
             nCursor = nEnd + 1;
         }
+        m_lstFiles.SetRedraw(TRUE);
     }
     EnableForList();
 }

@@ -43,6 +43,12 @@ BOOL CWnd::EnableWindow(BOOL enable)
     return wasDisabled;
 }
 
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    if (m_pPeer)
+        m_pPeer->RedrawChanged(bRedraw != FALSE);
+}
+
 void CWnd::AttachControl(int id, platform::ControlPeer* peer)
 {
     m_nID = id;

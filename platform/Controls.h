@@ -28,6 +28,9 @@ public:
     virtual void ItemDeleted(int /*index*/) {}
     virtual void ItemsReset() {}  // emptied, or to be shown anew (on binding)
     virtual void SelectionChanged(int /*index*/) {}
+    // Drawing held back while many changes are made; on again, the control
+    // shows them all at once.
+    virtual void RedrawChanged(bool /*redraw*/) {}
 };
 
 }  // namespace platform
@@ -51,6 +54,9 @@ public:
     std::intptr_t SendMessage(UINT message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // Whether files dropped on the window reach the dialog's OnDropFiles.
     void DragAcceptFiles(BOOL bAccept = TRUE);
+    // FALSE holds back the control's drawing during many changes; TRUE
+    // draws it anew.
+    void SetRedraw(BOOL bRedraw = TRUE);
 
     // The backend's window; null while the object is not shown (headless).
     platform::WindowHandle m_hWnd = nullptr;

@@ -206,6 +206,12 @@ void ListPeer::SelectionChanged(int index)
     m_syncing = wasSyncing;
 }
 
+void ListPeer::RedrawChanged(bool redraw)
+{
+    if (m_view)
+        m_view->setUpdatesEnabled(redraw);
+}
+
 void ListPeer::UserSelected()
 {
     if (m_syncing || !m_view)

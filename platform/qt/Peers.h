@@ -89,6 +89,7 @@ public:
     void ItemDeleted(int index) override;
     void ItemsReset() override;
     void SelectionChanged(int index) override;
+    void RedrawChanged(bool redraw) override;
 
 private:
     void UserSelected();
