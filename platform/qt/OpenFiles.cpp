@@ -30,12 +30,12 @@ public:
     OpenFileDialog(QWidget* parent, bool mustExist) : QFileDialog(parent), m_mustExist(mustExist)
     {
         setOption(QFileDialog::DontUseNativeDialog);
-        // The field holds every chosen name, however many; by default it
-        // would cut a long selection or paste short.
-        if (QLineEdit* field = NameField())
+        if (QLineEdit* field = NameField()) {
+            // The field holds every chosen name, however many; by default it
+            // would cut a long selection or paste short.
             field->setMaxLength(std::numeric_limits<int>::max());
-        if (QLineEdit* field = NameField())
             connect(field, &QLineEdit::textChanged, this, [this] { KeepOpenOn(); });
+        }
     }
 
     const QStringList& Chosen() const { return m_chosen; }

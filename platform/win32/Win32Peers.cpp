@@ -34,9 +34,9 @@ LRESULT CALLBACK KeysToDialog(HWND list, UINT message, WPARAM wParam, LPARAM lPa
         return DefWindowProcW(list, message, wParam, lParam);
     if (message == WM_KEYDOWN) {
         const LRESULT caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
-        const LRESULT answer = SendMessageW(GetParent(list), WM_VKEYTOITEM,
-                                            MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(caret < 0 ? 0 : caret)),
-                                            reinterpret_cast<LPARAM>(list));
+        const WPARAM keyAndCaret = MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(caret < 0 ? 0 : caret));
+        const LRESULT answer =
+            SendMessageW(GetParent(list), WM_VKEYTOITEM, keyAndCaret, reinterpret_cast<LPARAM>(list));
         if (answer == -2)
             return 0;
     }

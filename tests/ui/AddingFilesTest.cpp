@@ -145,8 +145,8 @@ TEST_F(AddingFiles, PastedNamesAreAllAnsweredWhateverTheViewSelects)
                 quoted << QLatin1Char('"') + name + QLatin1Char('"');
             auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             field->setText(quoted.join(QLatin1Char(' ')));
-            EXPECT_EQ(files->findChild<QListView*>(QStringLiteral("listView"))->selectionModel()->selectedRows().size(),
-                      10);
+            auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
+            EXPECT_EQ(view->selectionModel()->selectedRows().size(), 10);
             PressOpen(files);
         });
         Click(w, IDC_ADD_FILE);
@@ -188,7 +188,11 @@ TEST_F(AddingFiles, DeleteRemovesTheSelectedItem)
     Run([&](QWidget* w) {
         DropUrls(w, ListCentre(w), {Local(dir.path())});
         QListView* list = List(w);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        auto clickRow = [list](int row) {
+            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        };
+        clickRow(1);
         EXPECT_EQ(Buttons(w), (Enabled{true, true, true}));
 
         QTest::keyClick(list, Qt::Key_Delete);
@@ -197,7 +201,7 @@ TEST_F(AddingFiles, DeleteRemovesTheSelectedItem)
         EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
         EXPECT_EQ(Buttons(w), (Enabled{false, true, true}));
 
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        clickRow(0);
         EXPECT_EQ(Buttons(w), (Enabled{true, true, true}));
         QTest::keyClick(list, Qt::Key_Delete);
         EXPECT_EQ(list->model()->rowCount(), 0);

@@ -88,7 +88,8 @@ TEST(FileAnswer, TypedNames)
     EXPECT_EQ(TypedNames(""), Names{});
     EXPECT_EQ(TypedNames("a.jpg"), Names{"a.jpg"});
     EXPECT_EQ(TypedNames("my photo.jpg"), Names{"my photo.jpg"});
-    EXPECT_EQ(TypedNames("\"b.jpg\" \"相片 1.jpg\" \"/abs/c.jpg\""), (Names{"b.jpg", "相片 1.jpg", "/abs/c.jpg"}));
+    EXPECT_EQ(TypedNames("\"b.jpg\" \"相片 1.jpg\" \"/abs/c.jpg\""),
+              (Names{"b.jpg", "相片 1.jpg", "/abs/c.jpg"}));
     EXPECT_EQ(TypedNames("\"a.jpg\"\"b.jpg\"  \"\" \"c.jpg"), (Names{"a.jpg", "b.jpg"}));  // an open quote ends it
     EXPECT_TRUE(platform::qt::IsNamePattern("*.jpeg"));
     EXPECT_TRUE(platform::qt::IsNamePattern("IMG_00?.JPG"));
