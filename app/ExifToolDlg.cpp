@@ -15,6 +15,8 @@ const platform::MessageMapEntry CExifToolDlg::s_entries[] = {
     ON_BN_CLICKED(IDC_CORRECT, &CExifToolDlg::OnExifTagCorrect),
     ON_BN_CLICKED(IDC_DELETE_ALL, &CExifToolDlg::OnDeleteAll),
     ON_LBN_SELCHANGE(IDC_FILE_LIST, &CExifToolDlg::OnSelchangeFileList),
+    ON_WM_DROPFILES(&CExifToolDlg::OnDropFiles),
+    ON_WM_VKEYTOITEM(&CExifToolDlg::OnVKeyToItem),
 };
 const platform::MessageMap CExifToolDlg::s_messageMap = {
     &CDialog::s_messageMap, CExifToolDlg::s_entries,
@@ -60,6 +62,7 @@ BOOL CExifToolDlg::OnInitDialog()
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    DragAcceptFiles();
 
     m_btnCheck.EnableWindow(FALSE);
     m_btnCorrect.EnableWindow(FALSE);

@@ -4,8 +4,10 @@
 
 #include "exif/IfdEntry.h"
 #include "platform/Dialog.h"
+#include "platform/Paths.h"
 
 #include <cstdint>
+#include <string>
 
 class CExifToolDlg : public CDialog {
 public:
@@ -43,8 +45,10 @@ public:
     void OnCheck();
     void OnExifTagCorrect();
     void OnAddFile();
+    void OnDropFiles(platform::DropHandle hDropInfo);
     void OnDeleteAll();
     void OnSelchangeFileList();
+    int OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT nIndex);
     void OnSysCommand(UINT nID, std::intptr_t lParam);
     void OnPaint();
     platform::IconHandle OnQueryDragIcon();
@@ -56,11 +60,15 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // The one rule by which the dialog's answer and a drop add a path.
+    void AddFilePath(const std::string& strPath);
+    void EnableForList();
+
     static const platform::MessageMapEntry s_entries[];
     static const platform::MessageMap s_messageMap;
 };
 
 // State of the file being measured, shared by the measurement and the commands.
-extern char g_szCurrentPath[260];
+extern char g_szCurrentPath[platform::kPathBufferSize];
 extern int g_nWidthEntryEnd;
 extern int g_nHeightEntryEnd;

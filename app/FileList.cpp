@@ -1,59 +1,58 @@
-// The file list: adding files through the open-file dialog, emptying the
-// list, and what a change of selection enables.
+// The file list: adding files through the open-file dialog, removing the
+// selected item or all of them, and what each step enables.
 #include "app/ExifToolDlg.h"
 
+#include "platform/Directory.h"
 #include "platform/Paths.h"
 
-#include <cstring>
-#include <memory>
-
-namespace {
-constexpr std::size_t kAnswerSize = 10000;
-constexpr std::size_t kPathBuffer = 1260;
-}  // namespace
+#include <string>
 
 void CExifToolDlg::OnAddFile()
 {
-    char szDirectory[kPathBuffer] = {};
-    char szPath[kPathBuffer] = {};
-
     platform::OpenFileRequest request;
     request.owner = m_hWnd;
     request.flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     request.filterLabel = "JPG Files (*.JPG)";
     request.filterPattern = "*.jpg";
 
-    std::unique_ptr<char[]> answer(new char[kAnswerSize]());
-    std::uint16_t nFileOffset = 0;
-    const int nResult =
-        platform::RunOpenFileDialog(request, answer.get(), kAnswerSize, &nFileOffset);
+    // The answer is as long as the choice needs: a whole folder of photos fits.
+    std::string answer;
+    std::size_t nFileOffset = 0;
+    const int nResult = platform::RunOpenFileDialog(request, answer, &nFileOffset);
 
-    if (nResult == IDOK && nFileOffset > 0 && nFileOffset < kAnswerSize) {
-        const char* pAnswer = answer.get();
+    if (nResult == IDOK && nFileOffset > 0 && nFileOffset <= answer.size()) {
         // The directory is the answer's first nFileOffset - 1 bytes, then one separator.
-        const std::size_t nDirLength = nFileOffset - 1u;
-        if (nDirLength + 1 < kPathBuffer) {
-            std::memcpy(szDirectory, pAnswer, nDirLength);
-            szDirectory[nDirLength] = platform::kPathSeparator;
-            const std::size_t nPrefix = nDirLength + 1;
+        std::string strDirectory(answer, 0, nFileOffset - 1);
+        strDirectory += platform::kPathSeparator;
 
-            std::size_t nCursor = nFileOffset;
-            while (nCursor < kAnswerSize && pAnswer[nCursor] != '\0') {
-                const char* pName = pAnswer + nCursor;
-                const std::size_t nName = strnlen(pName, kAnswerSize - nCursor);
-                // A path that does not fit the working buffer is passed over.
-                if (nPrefix + nName < kPathBuffer) {
-                    std::memcpy(szPath, szDirectory, nPrefix);
-                    std::memcpy(szPath + nPrefix, pName, nName);
-                    szPath[nPrefix + nName] = '\0';
-                    if (m_lstFiles.FindString(-1, szPath) == LB_ERR)
-                        m_lstFiles.AddString(szPath);
-                }
-                nCursor += nName + 1;
-            }
+        m_lstFiles.SetRedraw(FALSE);  // the list is drawn once, with all of them
+        std::size_t nCursor = nFileOffset;
+        while (nCursor < answer.size() && answer[nCursor] != '\0') {
+            std::size_t nEnd = answer.find('\0', nCursor);
+            if (nEnd == std::string::npos)
+                nEnd = answer.size();
+            const std::string strPath = strDirectory + answer.substr(nCursor, nEnd - nCursor);
+            // A folder chosen alone is opened by the dialog itself; one among
+            // several files is passed over, as it is nothing to correct.
+            if (platform::GetPathKind(strPath) != platform::PathKind::Folder)
+                AddFilePath(strPath);
+            nCursor = nEnd + 1;
         }
+        m_lstFiles.SetRedraw(TRUE);
     }
+    EnableForList();
+}
 
+void CExifToolDlg::AddFilePath(const std::string& strPath)
+{
+    // Not when a listed path begins with it, letter case aside: that covers
+    // the same file chosen twice.
+    if (m_lstFiles.FindString(-1, strPath.c_str()) == LB_ERR)
+        m_lstFiles.AddString(strPath.c_str());
+}
+
+void CExifToolDlg::EnableForList()
+{
     if (m_lstFiles.GetCount() != 0) {
         m_btnDeleteAll.EnableWindow(TRUE);
         m_btnCorrect.EnableWindow(TRUE);
@@ -69,3 +68,21 @@ void CExifToolDlg::OnDeleteAll()
 }
 
 void CExifToolDlg::OnSelchangeFileList() { m_btnCheck.EnableWindow(TRUE); }
+
+int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
+{
+    if (nKey != VK_DELETE || pListBox != &m_lstFiles)
+        return -1;  // the list's own handling
+
+    // Delete removes the selected item; nothing is selected afterwards.
+    const int nSelected = m_lstFiles.GetCurSel();
+    if (nSelected != LB_ERR) {
+        m_lstFiles.DeleteString(nSelected);
+        m_btnCheck.EnableWindow(FALSE);
+        if (m_lstFiles.GetCount() == 0) {
+            m_btnDeleteAll.EnableWindow(FALSE);
+            m_btnCorrect.EnableWindow(FALSE);
+        }
+    }
+    return -2;
+}

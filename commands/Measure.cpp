@@ -8,17 +8,15 @@
 #include <cerrno>
 #include <string>
 
-char g_szCurrentPath[260] = {};
+char g_szCurrentPath[platform::kPathBufferSize] = {};
 
 void CExifToolDlg::MeasureListItem(int nIndex)
 {
-    // A path that cannot fit the buffer is refused as an invalid name rather
-    // than cut short, which could name another file.
-    const int nLength = m_lstFiles.GetTextLen(nIndex);
-    if (nLength != LB_ERR && nLength >= static_cast<int>(sizeof g_szCurrentPath)) {
-        throw CFileException(CFileException::badPath, ENAMETOOLONG,
-                             m_lstFiles.Items()[static_cast<std::size_t>(nIndex)]);
-    }
+    // A path longer than the platform's file calls take is refused as an
+    // invalid name rather than cut short, which could name another file.
+    std::string strItem;
+    if (m_lstFiles.GetText(nIndex, strItem) != LB_ERR && !platform::PathFitsLimit(strItem))
+        throw CFileException(CFileException::badPath, ENAMETOOLONG, strItem);
     // An item that cannot be had must not leave the previous file's path to
     // be measured, and perhaps written, in its place.
     if (m_lstFiles.GetText(nIndex, g_szCurrentPath, sizeof g_szCurrentPath) == LB_ERR)

@@ -43,6 +43,12 @@ BOOL CWnd::EnableWindow(BOOL enable)
     return wasDisabled;
 }
 
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    if (m_pPeer)
+        m_pPeer->RedrawChanged(bRedraw != FALSE);
+}
+
 void CWnd::AttachControl(int id, platform::ControlPeer* peer)
 {
     m_nID = id;
@@ -50,7 +56,7 @@ void CWnd::AttachControl(int id, platform::ControlPeer* peer)
     if (m_pPeer) {
         m_pPeer->Attached(this);
         m_pPeer->EnabledChanged(m_bEnabled);
-        m_pPeer->ContentChanged();
+        m_pPeer->ItemsReset();
     }
 }
 
@@ -58,17 +64,32 @@ int CListBox::AddString(const char* text)
 {
     std::string item(text);
     // After any items that compare equal, as a sorted list box places them.
-    auto pos = std::upper_bound(m_items.begin(), m_items.end(), item,
-                                [](const std::string& a, const std::string& b) {
-                                    return platform::CompareNoCase(a, b) < 0;
-                                });
-    const int index = static_cast<int>(pos - m_items.begin());
-    m_items.insert(pos, std::move(item));
+    const std::size_t pos = m_items.PartitionPoint(
+        [&item](const std::string& listed) { return platform::CompareNoCase(listed, item) <= 0; });
+    const int index = static_cast<int>(pos);
+    m_items.Insert(pos, std::move(item));
     if (m_nCurSel != LB_ERR && index <= m_nCurSel)
         ++m_nCurSel;  // the selection stays on its item
     if (m_pPeer)
-        m_pPeer->ContentChanged();
+        m_pPeer->ItemInserted(index);
     return index;
+}
+
+int CListBox::DeleteString(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return LB_ERR;
+    m_items.Erase(static_cast<std::size_t>(index));
+    // The selected item goes with the selection; one below it moves up.
+    if (index == m_nCurSel)
+        m_nCurSel = LB_ERR;
+    else if (m_nCurSel != LB_ERR && index < m_nCurSel)
+        --m_nCurSel;
+    if (m_pPeer) {
+        m_pPeer->ItemDeleted(index);
+        m_pPeer->SelectionChanged(m_nCurSel);
+    }
+    return GetCount();
 }
 
 int CListBox::FindString(int startAfter, const char* prefix) const
@@ -76,14 +97,21 @@ int CListBox::FindString(int startAfter, const char* prefix) const
     const int count = GetCount();
     if (count == 0)
         return LB_ERR;
-    // Search from the item after startAfter, wrapping round; -1 means from the top.
-    const int first = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
-    for (int k = 0; k < count; ++k) {
-        const int i = (first + k) % count;
-        if (platform::StartsWithNoCase(m_items[static_cast<std::size_t>(i)], prefix))
-            return i;
-    }
-    return LB_ERR;
+    // In the sorted order the items that begin with the prefix, letters
+    // folded, are one run, which starts where the prefix itself would go.
+    const std::string text(prefix);
+    const std::size_t run = m_items.PartitionPoint(
+        [&text](const std::string& listed) { return platform::CompareNoCase(listed, text) < 0; });
+    if (run == m_items.Size() || !platform::StartsWithNoCase(m_items.At(run), prefix))
+        return LB_ERR;
+    // From the item after startAfter, wrapping round; -1 means from the top.
+    const std::size_t first =
+        (startAfter < 0 || startAfter + 1 >= count) ? 0 : static_cast<std::size_t>(startAfter) + 1;
+    if (first <= run)
+        return static_cast<int>(run);
+    if (platform::StartsWithNoCase(m_items.At(first), prefix))
+        return static_cast<int>(first);
+    return static_cast<int>(run);  // past the run: round to its start
 }
 
 int CListBox::SetCurSel(int index)
@@ -92,7 +120,7 @@ int CListBox::SetCurSel(int index)
         return LB_ERR;
     m_nCurSel = index;
     if (m_pPeer)
-        m_pPeer->ContentChanged();
+        m_pPeer->SelectionChanged(m_nCurSel);
     return index == -1 ? LB_ERR : index;
 }
 
@@ -100,7 +128,7 @@ int CListBox::GetTextLen(int index) const
 {
     if (index < 0 || index >= GetCount())
         return LB_ERR;
-    return static_cast<int>(m_items[static_cast<std::size_t>(index)].size());
+    return static_cast<int>(m_items.At(static_cast<std::size_t>(index)).size());
 }
 
 int CListBox::GetText(int index, char* buffer, std::size_t size) const
@@ -108,15 +136,32 @@ int CListBox::GetText(int index, char* buffer, std::size_t size) const
     const int len = GetTextLen(index);
     if (len == LB_ERR || static_cast<std::size_t>(len) >= size)
         return LB_ERR;
-    std::memcpy(buffer, m_items[static_cast<std::size_t>(index)].c_str(),
+    std::memcpy(buffer, m_items.At(static_cast<std::size_t>(index)).c_str(),
                 static_cast<std::size_t>(len) + 1);
+    return len;
+}
+
+int CListBox::GetText(int index, std::string& text) const
+{
+    const int len = GetTextLen(index);
+    if (len != LB_ERR)
+        text = m_items.At(static_cast<std::size_t>(index));
     return len;
 }
 
 void CListBox::ResetContent()
 {
-    m_items.clear();
+    m_items.Clear();
     m_nCurSel = LB_ERR;
     if (m_pPeer)
-        m_pPeer->ContentChanged();
+        m_pPeer->ItemsReset();
+}
+
+std::vector<std::string> CListBox::Items() const
+{
+    std::vector<std::string> items;
+    items.reserve(m_items.Size());
+    for (std::size_t i = 0; i < m_items.Size(); ++i)
+        items.push_back(m_items.At(i));
+    return items;
 }

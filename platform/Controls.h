@@ -1,9 +1,10 @@
 // Control objects bound to the controls of a dialog template. Each keeps its
 // own state (enabled flag, list items, selection), so the dialog's logic runs
 // the same with or without a window; a backend attaches a ControlPeer to show
-// that state in a real widget.
+// that state in a real widget, and is told each change as it is made.
 #pragma once
 
+#include "platform/ItemBlocks.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
 
@@ -22,7 +23,14 @@ public:
     virtual ~ControlPeer() = default;
     virtual void Attached(CWnd*) {}  // the control object now bound to it
     virtual void EnabledChanged(bool enabled) = 0;
-    virtual void ContentChanged() {}  // list items or selection changed
+    // A list's changes, each told once it is made.
+    virtual void ItemInserted(int /*index*/) {}
+    virtual void ItemDeleted(int /*index*/) {}
+    virtual void ItemsReset() {}  // emptied, or to be shown anew (on binding)
+    virtual void SelectionChanged(int /*index*/) {}
+    // Drawing held back while many changes are made; on again, the control
+    // shows them all at once.
+    virtual void RedrawChanged(bool /*redraw*/) {}
 };
 
 }  // namespace platform
@@ -44,6 +52,11 @@ public:
     BOOL IsIconic() const;
     void GetClientRect(platform::Rect* pRect) const;
     std::intptr_t SendMessage(UINT message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    // Whether files dropped on the window reach the dialog's OnDropFiles.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
+    // FALSE holds back the control's drawing during many changes; TRUE
+    // draws it anew.
+    void SetRedraw(BOOL bRedraw = TRUE);
 
     // The backend's window; null while the object is not shown (headless).
     platform::WindowHandle m_hWnd = nullptr;
@@ -64,20 +77,22 @@ class CButton : public CWnd {};
 class CListBox : public CWnd {
 public:
     int AddString(const char* text);                    // index of the new item
+    int DeleteString(int index);                        // items left; LB_ERR if out of range
     int FindString(int startAfter, const char* prefix) const;  // LB_ERR when none
-    int GetCount() const { return static_cast<int>(m_items.size()); }
+    int GetCount() const { return static_cast<int>(m_items.Size()); }
     int GetCurSel() const { return m_nCurSel; }
     int SetCurSel(int index);                           // -1 clears; LB_ERR if out of range
     int GetTextLen(int index) const;                    // LB_ERR if out of range
     // Copies the whole item and its NUL when it fits in size bytes; returns
     // its length, or LB_ERR (copying nothing) for a bad index or a small buffer.
     int GetText(int index, char* buffer, std::size_t size) const;
+    int GetText(int index, std::string& text) const;    // its length, or LB_ERR
     void ResetContent();
 
-    const std::vector<std::string>& Items() const { return m_items; }
+    std::vector<std::string> Items() const;             // a copy, in order
 
 private:
-    std::vector<std::string> m_items;
+    platform::ItemBlocks m_items;
     int m_nCurSel = LB_ERR;
 };
 

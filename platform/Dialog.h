@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/Drop.h"
 #include "platform/FileException.h"
 #include "platform/Ui.h"
 
@@ -17,7 +18,7 @@ class CDialog;
 
 namespace platform {
 
-enum class EventKind { Command, SysCommand, Paint, QueryDragIcon };
+enum class EventKind { Command, SysCommand, Paint, QueryDragIcon, DropFiles, VKeyToItem };
 
 struct Event {
     EventKind kind = EventKind::Command;
@@ -26,6 +27,13 @@ struct Event {
     std::uint32_t sysCommand = 0;
     std::intptr_t lParam = 0;
     IconHandle icon = nullptr;   // result of QueryDragIcon
+    DropHandle drop = nullptr;   // DropFiles: what was dropped
+    // VKeyToItem: a key pressed in a list, the list and its caret item; the
+    // handler answers -2 (done), -1 (the list's own handling) or an item.
+    UINT key = 0;
+    CListBox* listBox = nullptr;
+    UINT caretIndex = 0;
+    int keyResult = -1;
 };
 
 struct MessageMapEntry {
@@ -56,6 +64,11 @@ template <auto F> void CallQueryDragIcon(CDialog& d, Event& e)
 {
     e.icon = (static_cast<ClassOf<F>&>(d).*F)();
 }
+template <auto F> void CallDropFiles(CDialog& d, Event& e) { (static_cast<ClassOf<F>&>(d).*F)(e.drop); }
+template <auto F> void CallVKeyToItem(CDialog& d, Event& e)
+{
+    e.keyResult = (static_cast<ClassOf<F>&>(d).*F)(e.key, e.listBox, e.caretIndex);
+}
 
 }  // namespace platform
 
@@ -66,6 +79,8 @@ template <auto F> void CallQueryDragIcon(CDialog& d, Event& e)
 #define ON_WM_SYSCOMMAND(fn) {platform::EventKind::SysCommand, 0, 0, &platform::CallSysCommand<fn>}
 #define ON_WM_PAINT(fn) {platform::EventKind::Paint, 0, 0, &platform::CallPlain<fn>}
 #define ON_WM_QUERYDRAGICON(fn) {platform::EventKind::QueryDragIcon, 0, 0, &platform::CallQueryDragIcon<fn>}
+#define ON_WM_DROPFILES(fn) {platform::EventKind::DropFiles, 0, 0, &platform::CallDropFiles<fn>}
+#define ON_WM_VKEYTOITEM(fn) {platform::EventKind::VKeyToItem, 0, 0, &platform::CallVKeyToItem<fn>}
 
 class CDataExchange {
 public:

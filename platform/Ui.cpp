@@ -27,10 +27,9 @@ int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, UI
                                  caption ? caption : GetAppDisplayName().c_str(), flags);
 }
 
-int RunOpenFileDialog(const OpenFileRequest& request, char* buffer, std::size_t size,
-                      std::uint16_t* fileOffset)
+int RunOpenFileDialog(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset)
 {
-    return g_backend ? g_backend->OpenFiles(request, buffer, size, fileOffset) : IDCANCEL;
+    return g_backend ? g_backend->OpenFiles(request, answer, fileOffset) : IDCANCEL;
 }
 
 WindowHandle GetActiveWindow() { return g_backend ? g_backend->GetActiveWindow() : nullptr; }

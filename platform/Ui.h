@@ -70,12 +70,11 @@ public:
     virtual int RunModal(CDialog& dialog, WindowHandle owner) = 0;
     virtual void EndModal(CDialog& dialog, int result) = 0;
 
-    // Runs the open-file dialog. On IDOK the answer is in buffer (at most size
-    // bytes, zero-filled beforehand by the caller) and fileOffset holds the
-    // offset of the first name; any failure, including an answer too large for
-    // the buffer, gives IDCANCEL.
-    virtual int OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
-                          std::uint16_t* fileOffset) = 0;
+    // Runs the open-file dialog. On IDOK answer holds the classic layout, as
+    // long as the choice needs, and fileOffset the offset of the first name;
+    // a cancel or a failure gives IDCANCEL.
+    virtual int OpenFiles(const OpenFileRequest& request, std::string& answer,
+                          std::size_t* fileOffset) = 0;
 
     // Window services behind CWnd, CMenu and CPaintDC. The defaults suit a
     // backend without windows: no system menu, no icons, nothing drawn.
@@ -95,6 +94,8 @@ public:
     virtual void DefaultPaint(WindowHandle) {}
     // Asks the platform's help viewer for a topic of a help file.
     virtual void ShowHelp(const std::string& /*helpFile*/, UINT /*topic*/) {}
+    // Lets files dropped on the window through to the dialog, or not.
+    virtual void AcceptDropFiles(WindowHandle, BOOL /*accept*/) {}
 };
 
 // Installs the backend; returns the previous one. Without one, boxes are
@@ -106,8 +107,7 @@ UiBackend* GetUiBackend();
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags);
 WindowHandle GetActiveWindow();
 // The open-file dialog (UiBackend::OpenFiles); IDCANCEL without a backend.
-int RunOpenFileDialog(const OpenFileRequest& request, char* buffer, std::size_t size,
-                      std::uint16_t* fileOffset);
+int RunOpenFileDialog(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset);
 
 // Icon resource id of the program, shared and never destroyed; null without a backend.
 IconHandle LoadAppIcon(UINT id);

@@ -50,3 +50,8 @@ typedef unsigned int UINT;
 #ifndef LBN_SELCHANGE
 #define LBN_SELCHANGE 1
 #endif
+
+// Virtual key of the Delete key.
+#ifndef VK_DELETE
+#define VK_DELETE 0x2E
+#endif

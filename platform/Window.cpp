@@ -43,6 +43,12 @@ std::intptr_t CWnd::SendMessage(UINT message, std::uintptr_t wParam, std::intptr
     return Ui() ? Ui()->Send(m_hWnd, message, wParam, lParam) : 0;
 }
 
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (Ui())
+        Ui()->AcceptDropFiles(m_hWnd, bAccept);
+}
+
 void CWnd::OnSysCommand(UINT nID, std::intptr_t lParam)
 {
     if (Ui())

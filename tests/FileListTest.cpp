@@ -1,9 +1,19 @@
-// The file list's handlers: adding through the open-file answer, emptying the
-// list, and the buttons each step enables.
+// The file list's handlers: adding through the open-file answer and by a
+// drop, removing one item or all of them, and the buttons each step enables.
 #include "res/resource.h"
 #include "platform/Paths.h"
 #include "support/ButtonStates.h"
 #include "support/DialogFixture.h"
+#include "support/JpegMaker.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -14,6 +24,18 @@ std::string Native(std::string path)
         if (c == '/')
             c = platform::kPathSeparator;
     return path;
+}
+
+// A link to a folder, as a loop needs one; false where links cannot be made.
+bool MakeFolderLink(const std::string& link, const std::string& target)
+{
+#ifdef _WIN32
+    const std::wstring from = std::filesystem::u8path(link).wstring();
+    const std::wstring to = std::filesystem::u8path(target).wstring();
+    return CreateSymbolicLinkW(from.c_str(), to.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2) != 0;
+#else
+    return symlink(target.c_str(), link.c_str()) == 0;
+#endif
 }
 
 }  // namespace
@@ -32,6 +54,32 @@ protected:
     {
         ui.AnswerOpenFiles(result, Native(std::move(directory)), std::move(names));
         EXPECT_TRUE(dlg.SendCommand(IDC_ADD_FILE));
+    }
+
+    void Drop(std::vector<std::string> paths)
+    {
+        platform::DroppedFiles files{std::move(paths)};
+        platform::Event dropped;
+        dropped.kind = platform::EventKind::DropFiles;
+        dropped.drop = &files;
+        EXPECT_TRUE(dlg.Dispatch(dropped));
+    }
+
+    // A key pressed in a list, as the backends hand it over; the handler's answer.
+    int Key(UINT key, CListBox* list)
+    {
+        platform::Event pressed;
+        pressed.kind = platform::EventKind::VKeyToItem;
+        pressed.key = key;
+        pressed.listBox = list;
+        EXPECT_TRUE(dlg.Dispatch(pressed));
+        return pressed.keyResult;
+    }
+
+    void Select(int index)
+    {
+        dlg.m_lstFiles.SetCurSel(index);
+        dlg.SendCommand(IDC_FILE_LIST, LBN_SELCHANGE);
     }
 };
 
@@ -60,29 +108,119 @@ TEST_F(FileList, AddsSortedWithoutDuplicatesOrPrefixes)
     EXPECT_STREQ(request.filterPattern, "*.jpg");
 }
 
-TEST_F(FileList, CancelAndOversizedAnswersAddNothing)
+TEST_F(FileList, EveryChosenFileIsAddedHoweverManyAndCancelAddsNothing)
 {
     Add(IDCANCEL, "/photos/a.jpg");
     EXPECT_EQ(dlg.m_lstFiles.GetCount(), 0);
     EXPECT_EQ(Buttons(), (Enabled{false, false, false}));
 
-    Add(IDOK, "/photos/a.jpg");
-    dlg.OnDeleteAll();
-    Add(IDOK, "/photos/a.jpg");
-    // An answer that does not fit the 10000-byte buffer fails like a cancel;
-    // the buttons are still enabled for the list as it is.
-    std::vector<std::string> many(400, std::string(30, 'n'));
-    Add(IDOK, "/photos", many);
-    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 1);
+    // 5,000 names: far more than the 10000 bytes the classic answer had.
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i)
+        names.push_back("IMG_" + std::to_string(i) + ".JPG");
+    Add(IDOK, "/photos/holiday", names);
+    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 5000);
     EXPECT_EQ(Buttons(), (Enabled{false, true, true}));
+
+    // Cancelling with a non-empty list leaves both buttons on.
+    Add(IDCANCEL, "/photos/a.jpg");
+    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 5000);
+    EXPECT_EQ(Buttons(), (Enabled{false, true, true}));
+}
+
+TEST_F(FileList, AFolderAmongTheChosenFilesIsPassedOver)
+{
+    dir.Write("a.jpg", Bytes{0xFF, 0xD8});
+    std::filesystem::create_directory(std::filesystem::u8path(dir.path() + "/sub"));
+    Add(IDOK, dir.path(), {"sub", "a.jpg", "typed.jpg"});  // a typed name of no file is still added
+    EXPECT_EQ(dlg.m_lstFiles.Items(),
+              (std::vector<std::string>{Native(dir.path() + "/a.jpg"), Native(dir.path() + "/typed.jpg")}));
+    dlg.OnDeleteAll();
+    Add(IDOK, dir.path() + "/sub");
+    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 0);
+    EXPECT_EQ(Buttons(), (Enabled{false, false, false}));
+}
+
+TEST_F(FileList, DropsAddFilesAndTheJpegFilesUnderFolders)
+{
+    namespace fs = std::filesystem;
+    const std::string root = dir.path();
+    for (const char* folder : {"/tree/sub/deeper", "/tree/empty"})
+        fs::create_directories(fs::u8path(root + folder));
+    for (const char* name : {"one.jpg", "loose.png", "tree/A.JPG", "tree/b.jpeg", "tree/c.Jpeg", "tree/notes.txt",
+                             "tree/photo.jpg.bak", "tree/jpg", "tree/sub/d.jpg", "tree/sub/deeper/e.JPEG"})
+        dir.Write(name, Bytes{0xFF, 0xD8});
+    // A link from deep in the tree back to its top.
+    const bool looped = MakeFolderLink(root + "/tree/sub/loop", root + "/tree");
+#ifndef _WIN32
+    EXPECT_TRUE(looped);
+#endif
+
+    // A folder's files come back with the platform's separator after the dropped path.
+    auto under = [&](const std::string& rel) { return root + "/tree" + Native("/" + rel); };
+    const std::vector<std::string> tree = {under("A.JPG"), under("b.jpeg"), under("c.Jpeg"),
+                                           under("sub/d.jpg"), under("sub/deeper/e.JPEG")};
+    struct Case {
+        const char* name;
+        std::vector<std::string> dropped;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"files, of any name", {root + "/one.jpg", root + "/loose.png"}, {root + "/loose.png", root + "/one.jpg"}},
+        {"a folder tree, looped or not", {root + "/tree"}, tree},
+        {"a duplicate", {root + "/one.jpg", root + "/one.jpg", root + "/ONE.JPG"}, {root + "/one.jpg"}},
+        {"gone before it was read", {root + "/gone.jpg", root + "/tree/gone"}, {}},
+        {"an empty folder", {root + "/tree/empty"}, {}},
+    };
+    for (const Case& c : cases) {
+        dlg.OnDeleteAll();
+        Drop(c.dropped);
+        EXPECT_EQ(dlg.m_lstFiles.Items(), c.listed) << c.name << (looped ? "" : " (no link)");
+        const bool any = !c.listed.empty();
+        EXPECT_EQ(Buttons(), (Enabled{false, any, any})) << c.name;
+    }
+
+    // Dropped again, the tree adds nothing; dropped onto a list that holds one
+    // of its files, it adds the others.
+    dlg.OnDeleteAll();
+    Drop({under("b.jpeg")});
+    Drop({root + "/tree", root + "/tree"});
+    EXPECT_EQ(dlg.m_lstFiles.Items(), tree);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FileList, DeleteRemovesTheSelectedItem)
+{
+    Add(IDOK, "/p", {"a.jpg", "b.jpg", "c.jpg"});
+    Select(1);
+    EXPECT_EQ(Buttons(), (Enabled{true, true, true}));
+
+    EXPECT_EQ(Key(VK_DELETE, &dlg.m_lstFiles), -2);
+    EXPECT_EQ(dlg.m_lstFiles.Items(), (std::vector<std::string>{Native("/p/a.jpg"), Native("/p/c.jpg")}));
+    EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), LB_ERR);
+    EXPECT_EQ(Buttons(), (Enabled{false, true, true}));
+
+    // Nothing selected: nothing goes. Other keys are the list's own.
+    EXPECT_EQ(Key(VK_DELETE, &dlg.m_lstFiles), -2);
+    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 2);
+    Select(0);
+    EXPECT_EQ(Key('A', &dlg.m_lstFiles), -1);
+    EXPECT_EQ(Key(VK_DELETE, nullptr), -1);
+    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 2);
+
+    // The last items: the list is empty, and all three buttons are off as after Delete All.
+    EXPECT_EQ(Key(VK_DELETE, &dlg.m_lstFiles), -2);
+    EXPECT_EQ(Buttons(), (Enabled{false, true, true}));
+    Select(0);
+    EXPECT_EQ(Key(VK_DELETE, &dlg.m_lstFiles), -2);
+    EXPECT_EQ(dlg.m_lstFiles.GetCount(), 0);
+    EXPECT_EQ(Buttons(), (Enabled{false, false, false}));
 }
 
 TEST_F(FileList, SelectionAndDeleteAllDriveTheButtons)
 {
     Add(IDOK, "/p", {"a.jpg", "b.jpg"});
     EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), LB_ERR);  // adding selects nothing
-    dlg.m_lstFiles.SetCurSel(1);
-    dlg.SendCommand(IDC_FILE_LIST, LBN_SELCHANGE);
+    Select(1);
     EXPECT_EQ(Buttons(), (Enabled{true, true, true}));
 
     // The selection stays on its item when another is sorted in before it.
@@ -94,4 +232,59 @@ TEST_F(FileList, SelectionAndDeleteAllDriveTheButtons)
     EXPECT_EQ(Buttons(), (Enabled{false, false, false}));
     Add(IDOK, "/p/a.jpg");
     EXPECT_EQ(Buttons(), (Enabled{false, true, true}));  // Check waits for a selection
+}
+
+// Paths up to the platform's limit are listed whole and corrected; one past
+// it is listed whole too, and ends the command naming it.
+TEST_F(FileList, LongPathsReachTheCommandWhole)
+{
+    namespace fs = std::filesystem;
+    // A folder path of about the given length: components of `unit`, repeated.
+    auto deepFolder = [&](std::size_t units, const std::string& unit, std::size_t unitLength) {
+        std::string folder = dir.path();
+        std::size_t length = folder.size();  // ASCII so far
+        while (length + 1 + unitLength + 1 + 8 <= units) {
+            folder += platform::kPathSeparator + unit;
+            length += 1 + unitLength;
+        }
+        fs::create_directories(fs::u8path(folder));
+        return std::make_pair(folder, length);
+    };
+#ifdef _WIN32
+    // 259 UTF-16 units, MAX_PATH without its NUL, most of them Chinese.
+    std::string chinese;
+    for (int i = 0; i < 60; ++i)
+        chinese += "相";
+    const auto [folder, length] = deepFolder(259, chinese, 60);
+    std::string name;
+    for (std::size_t i = length + 1 + 4; i < 259; ++i)
+        name += "片";
+    const std::vector<std::string> fitting = {folder + "\\" + name + ".jpg"};
+    const std::string tooLong = folder + "\\" + name + "片.jpg";
+#else
+    // 300 bytes, and 4,000 of the 4,095 that PATH_MAX leaves for a path.
+    const std::string part(99, 'p');
+    const auto [folder300, length300] = deepFolder(300, part, 99);
+    const auto [folder4000, length4000] = deepFolder(4000, part, 99);
+    const std::vector<std::string> fitting = {folder300 + "/" + std::string(300 - length300 - 5, 'a') + ".jpg",
+                                              folder4000 + "/" + std::string(4000 - length4000 - 5, 'b') + ".jpg"};
+    ASSERT_EQ(fitting[0].size(), 300u);
+    ASSERT_EQ(fitting[1].size(), 4000u);
+    const std::string tooLong = folder4000 + "/" + std::string(4096 - length4000 - 1, 'c');
+#endif
+    for (const std::string& path : fitting) {
+        WriteFileBytes(path, MakeExifJpeg(64, 48, 1, 1));
+        Add(IDOK, path);
+    }
+    EXPECT_EQ(dlg.m_lstFiles.Items(), fitting);
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("Finish Correcting!")});
+    for (const std::string& path : fitting)
+        EXPECT_EQ(ReadFileBytes(path), MakeExifJpeg(64, 48, 64, 48)) << path.size();
+
+    dlg.OnDeleteAll();
+    Add(IDOK, tooLong);
+    EXPECT_EQ(dlg.m_lstFiles.Items(), std::vector<std::string>{tooLong});
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(tooLong + " 包含非合法路徑.", MB_OK | MB_ICONERROR)});
 }

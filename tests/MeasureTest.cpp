@@ -80,7 +80,8 @@ TEST_F(Measure, FileErrorsEndTheCommandWithOneBox)
     const std::string missing = dir.path() + "/gone.jpg";
     dlg.m_lstFiles.AddString(missing.c_str());
     const std::string locked = List("locked.jpg", MakeExifJpeg(20, 10, 1, 1));
-    const std::string longName = dir.path() + "/" + std::string(260, 'x') + ".jpg";
+    // Longer than the platform's file calls take.
+    const std::string longName = dir.path() + "/" + std::string(platform::kPathBufferSize, 'x') + ".jpg";
     dlg.m_lstFiles.AddString(longName.c_str());
 
     const HeldOpen other(locked);

@@ -10,18 +10,16 @@ namespace {
 
 struct Result {
     bool ok;
-    std::string bytes;  // the buffer up to and including the final NUL pair
+    std::string bytes;  // the whole answer
     unsigned offset;
 };
 
-Result Convert(const std::wstring& answer, std::size_t wideOffset, std::size_t size = 64)
+Result Convert(const std::wstring& answer, std::size_t wideOffset)
 {
-    std::string buffer(size, '\x7f');
-    std::uint16_t offset = 0xBEEF;
-    const bool ok = platform::win32::NarrowFileAnswer(answer.data(), answer.size(), wideOffset,
-                                                      buffer.data(), size, &offset);
-    const std::size_t end = buffer.find(std::string("\0\0", 2));
-    return {ok, end == std::string::npos ? buffer : buffer.substr(0, end + 2), offset};
+    std::string out = "untouched";
+    std::size_t offset = 0xBEEF;
+    const bool ok = platform::win32::NarrowFileAnswer(answer.data(), answer.size(), wideOffset, out, &offset);
+    return {ok, out, static_cast<unsigned>(offset)};
 }
 
 }  // namespace
@@ -50,26 +48,38 @@ TEST(Win32FileAnswer, OneOrSeveralFiles)
     }
 }
 
-TEST(Win32FileAnswer, RefusedAnswersLeaveTheBufferAlone)
+TEST(Win32FileAnswer, AnyLengthConvertsAndBadAnswersAreRefused)
 {
+    // 5,000 names: far beyond the classic 10000-byte answer.
+    std::wstring wide = L"C:\\photos";
+    wide.push_back(L'\0');
+    std::string narrow = std::string("C:\\photos") + '\0';
+    for (int i = 0; i < 5000; ++i) {
+        wide += L"IMG_" + std::to_wstring(i) + L"_相.JPG";
+        wide.push_back(L'\0');
+        narrow += "IMG_" + std::to_string(i) + "_相.JPG" + '\0';
+    }
+    wide.push_back(L'\0');
+    narrow += '\0';
+    const Result big = Convert(wide, 10);
+    EXPECT_TRUE(big.ok);
+    EXPECT_EQ(big.bytes, narrow);
+    EXPECT_EQ(big.offset, 10u);
+
     using namespace std::string_literals;
     struct Case {
         const char* name;
         std::wstring answer;
         std::size_t wideOffset;
-        std::size_t size;
     } cases[] = {
-        // 13 characters, but 3 bytes each for the Chinese ones in UTF-8.
-        {"too large once in UTF-8", L"C:\\相片\\照.jpg\0\0"s, 6, 16},
-        {"fits exactly but for the last NUL", L"C:\\a.jpg\0\0"s, 3, 9},
-        {"lone surrogate", L"C:\\\xD800.jpg\0\0"s, 3, 64},
-        {"no end", L"C:\\d\0a.jpg"s, 5, 64},
-        {"empty", L"\0\0"s, 0, 64},
+        {"lone surrogate", L"C:\\\xD800.jpg\0\0"s, 3},
+        {"no end", L"C:\\d\0a.jpg"s, 5},
+        {"empty", L"\0\0"s, 0},
     };
     for (const Case& c : cases) {
-        const Result r = Convert(c.answer, c.wideOffset, c.size);
+        const Result r = Convert(c.answer, c.wideOffset);
         EXPECT_FALSE(r.ok) << c.name;
-        EXPECT_EQ(r.bytes, std::string(c.size, '\x7f')) << c.name;
+        EXPECT_EQ(r.bytes, "untouched") << c.name;
         EXPECT_EQ(r.offset, 0xBEEFu) << c.name;
     }
 }

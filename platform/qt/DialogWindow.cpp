@@ -9,6 +9,10 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -64,6 +68,22 @@ QString StaticText(const char* text, std::uint32_t style)
         shown += raw[i];
     }
     return shown;
+}
+
+// The local files among dropped URLs; a web address or another host's file
+// is nothing the tool can correct.
+std::vector<std::string> LocalFiles(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (!data)
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        const QString host = url.host();
+        if (!url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost")))
+            continue;
+        paths.push_back(QFile::encodeName(url.path()).toStdString());
+    }
+    return paths;
 }
 
 }  // namespace
@@ -265,6 +285,37 @@ void DialogWindow::paintEvent(QPaintEvent*)
     m_dialog.Dispatch(event);  // unhandled: the background is already drawn
     m_painter.reset();
     m_painting = false;
+}
+
+void DialogWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DialogWindow::dropEvent(QDropEvent* event)
+{
+    DroppedFiles files;
+    files.paths = LocalFiles(event->mimeData());
+    if (files.paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Event dropped;
+    dropped.kind = EventKind::DropFiles;
+    dropped.drop = &files;
+    m_dialog.Dispatch(dropped);
 }
 
 void DialogWindow::PressEnter(QWidget* target)

@@ -1,6 +1,6 @@
 // The window of one CDialog in a modal run: built from its template, it turns
-// clicks, keys, the close box, paint requests and the system-menu stand-in
-// into events of the dialog's tables.
+// clicks, keys, the close box, paint requests, the system-menu stand-in and
+// dropped files into events of the dialog's tables.
 #pragma once
 
 #include "platform/Dialog.h"
@@ -67,6 +67,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void accept() override;

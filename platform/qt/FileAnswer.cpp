@@ -1,7 +1,6 @@
 #include "platform/qt/FileAnswer.h"
 
-#include <cstring>
-#include <limits>
+#include <utility>
 
 namespace platform::qt {
 
@@ -28,8 +27,8 @@ std::string CommonFolder(const std::vector<std::string>& paths)
 
 }  // namespace
 
-bool LayOutOpenFileAnswer(const std::vector<std::string>& paths, char* buffer, std::size_t size,
-                          std::uint16_t* fileOffset)
+bool LayOutOpenFileAnswer(const std::vector<std::string>& paths, std::string& answer,
+                          std::size_t* fileOffset)
 {
     if (paths.empty())
         return false;
@@ -37,30 +36,51 @@ bool LayOutOpenFileAnswer(const std::vector<std::string>& paths, char* buffer, s
         if (path.empty())
             return false;
 
-    std::string answer;
+    std::string out;
     std::size_t offset = 0;
     if (paths.size() == 1) {
-        answer = paths.front();
-        answer.push_back('\0');
+        out = paths.front();
+        out.push_back('\0');
         const std::size_t slash = paths.front().find_last_of('/');
         offset = slash == std::string::npos ? 0 : slash + 1;
     } else {
         const std::string folder = CommonFolder(paths);
-        answer = folder;
-        answer.push_back('\0');
-        offset = answer.size();
+        out = folder;
+        out.push_back('\0');
+        offset = out.size();
         for (const std::string& path : paths) {
             const std::size_t skip = folder.empty() ? (path[0] == '/' ? 1 : 0) : folder.size() + 1;
-            answer.append(path, skip, std::string::npos);
-            answer.push_back('\0');
+            out.append(path, skip, std::string::npos);
+            out.push_back('\0');
         }
-        answer.push_back('\0');
+        out.push_back('\0');
     }
-    if (answer.size() > size || offset > std::numeric_limits<std::uint16_t>::max())
-        return false;
-    std::memcpy(buffer, answer.data(), answer.size());
-    *fileOffset = static_cast<std::uint16_t>(offset);
+    answer = std::move(out);
+    *fileOffset = offset;
     return true;
 }
+
+std::vector<std::string> TypedNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    if (text.find('"') == std::string::npos) {
+        if (!text.empty())
+            names.push_back(text);
+        return names;
+    }
+    // Between the first quote and the second, the third and the fourth, ...
+    std::size_t open = text.find('"');
+    while (open != std::string::npos) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        if (close > open + 1)
+            names.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('"', close + 1);
+    }
+    return names;
+}
+
+bool IsNamePattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace platform::qt

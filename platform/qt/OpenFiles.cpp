@@ -3,44 +3,142 @@
 #include "platform/qt/FileAnswer.h"
 #include "platform/qt/QtUi.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+
+#include <limits>
 
 namespace platform::qt {
 
 namespace {
 
-// Without OFN_FILEMUSTEXIST a typed name that names no file is an answer too.
+constexpr std::uint32_t kFileMustExist = 0x00001000;  // OFN_FILEMUSTEXIST
+
+// Answers what the user chose, typed or pasted, and reads a typed pattern
+// as a filter of the view, as the Windows dialog does.
 class OpenFileDialog : public QFileDialog {
 public:
-    OpenFileDialog(QWidget* parent, bool mustExist) : QFileDialog(parent), m_mustExist(mustExist) {}
+    OpenFileDialog(QWidget* parent, bool mustExist) : QFileDialog(parent), m_mustExist(mustExist)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        if (QLineEdit* field = NameField()) {
+            // The field holds every chosen name, however many; by default it
+            // would cut a long selection or paste short.
+            field->setMaxLength(std::numeric_limits<int>::max());
+            connect(field, &QLineEdit::textChanged, this, [this] { KeepOpenOn(); });
+        }
+    }
+
+    const QStringList& Chosen() const { return m_chosen; }
 
 protected:
     void accept() override
     {
-        const QStringList files = selectedFiles();
-        if (m_mustExist || files.isEmpty() || (files.size() == 1 && QFileInfo(files.first()).isDir())) {
+        const QStringList typed = TypedPaths();
+        if (!typed.isEmpty() && FilterView(typed))
+            return;
+        QStringList chosen = selectedFiles();
+        // The view selects typed names only once it has listed them, which
+        // lags while a folder loads: when all it holds was typed, the field
+        // is the answer. Otherwise the user chose in the view (a folder
+        // among files, say), and the view is.
+        const QSet<QString> typedSet(typed.begin(), typed.end());
+        bool fromField = !typed.isEmpty();
+        for (const QString& file : chosen)
+            fromField = fromField && typedSet.contains(QDir::cleanPath(file));
+        if (fromField)
+            chosen = typed;
+        if (m_mustExist || chosen.isEmpty() || (chosen.size() == 1 && QFileInfo(chosen.first()).isDir())) {
             QFileDialog::accept();  // checks the names, or opens the folder
+            m_chosen = selectedFiles();
             return;
         }
+        m_chosen = chosen;
         QDialog::accept();
     }
 
-private:
-    bool m_mustExist;
-};
+    void showEvent(QShowEvent* event) override
+    {
+        // Qt turns Open off while a typed name is not in the view (not yet
+        // listed, filtered out, or a pattern); the answer is read from the
+        // field, so Open stays on whenever it holds a name. The button is
+        // made anew with the accept mode, so it is found only now.
+        if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            m_open = buttons->button(QDialogButtonBox::Open);
+        if (m_open)
+            m_open->installEventFilter(this);
+        QFileDialog::showEvent(event);
+    }
 
-constexpr std::uint32_t kFileMustExist = 0x00001000;  // OFN_FILEMUSTEXIST
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_open && event->type() == QEvent::EnabledChange)
+            KeepOpenOn();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    void KeepOpenOn()
+    {
+        const QLineEdit* field = NameField();
+        if (m_open && !m_open->isEnabled() && field && !field->text().trimmed().isEmpty())
+            m_open->setEnabled(true);
+    }
+
+    QLineEdit* NameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // The field's names as full paths, relative ones in the folder shown.
+    QStringList TypedPaths() const
+    {
+        QStringList paths;
+        const QLineEdit* field = NameField();
+        if (!field)
+            return paths;
+        const QDir folder = directory();
+        for (const std::string& name : TypedNames(field->text().toStdString()))
+            paths << QDir::cleanPath(folder.absoluteFilePath(QString::fromStdString(name)));
+        return paths;
+    }
+
+    // Typed patterns (*.jpeg) become the view's filter, in their folder.
+    bool FilterView(const QStringList& typed)
+    {
+        QStringList patterns;
+        QString folder;
+        for (const QString& path : typed) {
+            const QFileInfo info(path);
+            if (!IsNamePattern(info.fileName().toStdString()))
+                return false;
+            patterns << info.fileName();
+            folder = info.path();
+        }
+        if (folder != QDir::cleanPath(directory().absolutePath()))
+            setDirectory(folder);
+        if (auto* model = findChild<QFileSystemModel*>())
+            model->setNameFilters(patterns);
+        return true;
+    }
+
+    bool m_mustExist;
+    QPointer<QPushButton> m_open;
+    QStringList m_chosen;
+};
 
 }  // namespace
 
-int QtUi::OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
-                    std::uint16_t* fileOffset)
+int QtUi::OpenFiles(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset)
 {
     QWidget* owner = FindWindow(request.owner);
     OpenFileDialog dialog(owner, (request.flags & kFileMustExist) != 0);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                               : QFileDialog::ExistingFile);
@@ -59,9 +157,9 @@ int QtUi::OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t si
         return IDCANCEL;
 
     std::vector<std::string> paths;
-    for (const QString& file : dialog.selectedFiles())
+    for (const QString& file : dialog.Chosen())
         paths.push_back(QFile::encodeName(file).toStdString());
-    return LayOutOpenFileAnswer(paths, buffer, size, fileOffset) ? IDOK : IDCANCEL;
+    return LayOutOpenFileAnswer(paths, answer, fileOffset) ? IDOK : IDCANCEL;
 }
 
 }  // namespace platform::qt

@@ -1,6 +1,7 @@
 // Widgets that mirror the control objects bound to them: a push button's
 // enabled state, a list box's items and selection. A user's selection in the
-// list goes back to its CListBox before LBN_SELCHANGE is dispatched.
+// list goes back to its CListBox before LBN_SELCHANGE is dispatched, and a
+// key pressed in the list is offered to the dialog first.
 #pragma once
 
 #include "platform/Controls.h"
@@ -9,9 +10,9 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
-#include <string>
-#include <vector>
+#include <functional>
 
 class CDialog;
 
@@ -24,7 +25,8 @@ public:
     ~WidgetPeer() override;
     void Attached(CWnd* control) override;
     void EnabledChanged(bool enabled) override;
-    void Detach();  // the window goes away: the control object lives on alone
+    // The window goes away: the control object lives on alone.
+    virtual void Detach();
     QWidget* Widget() const { return m_widget; }
 
 protected:
@@ -32,16 +34,33 @@ protected:
     CWnd* m_control = nullptr;
 };
 
-// The list's items as a model; holds its own copy so that the view always
-// sees a consistent list between change notifications.
+// The items of a list box as a model. It reads them from the list itself and
+// keeps only their count, which follows the list's change notices, so that
+// the view sees each change between its begin and its end.
 class ListModel : public QAbstractListModel {
 public:
     int rowCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    void Sync(const std::vector<std::string>& items);
+
+    void Show(const CListBox* list);  // the whole list anew
+    void Inserted(int row);
+    void Deleted(int row);
 
 private:
-    std::vector<std::string> m_items;
+    const CListBox* m_list = nullptr;
+    int m_rows = 0;
+};
+
+// Rows as tall as the font's glyphs reach, underscores and descenders
+// included; an item wider than the list shows its whole text as a tooltip.
+class ListItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    static int RowHeight(const QFontMetrics& metrics);
 };
 
 // A single-selection list as the classic list box behaves: a click or a key
@@ -49,20 +68,32 @@ private:
 class ListView : public QListView {
 public:
     explicit ListView(QWidget* parent);
+    // Sees each key first; true when it was taken care of.
+    void SetKeyHandler(std::function<bool(QKeyEvent*)> handler) { m_keyHandler = std::move(handler); }
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<bool(QKeyEvent*)> m_keyHandler;
 };
 
 class ListPeer : public WidgetPeer {
 public:
     ListPeer(ListView* view, CDialog& dialog, int id);
     void Attached(CWnd* control) override;
-    void ContentChanged() override;
+    void Detach() override;
+    void ItemInserted(int index) override;
+    void ItemDeleted(int index) override;
+    void ItemsReset() override;
+    void SelectionChanged(int index) override;
+    void RedrawChanged(bool redraw) override;
 
 private:
     void UserSelected();
+    bool KeyPressed(QKeyEvent* event);
 
     QPointer<ListView> m_view;
     QPointer<ListModel> m_model;  // a child of the view

@@ -262,4 +262,10 @@ void QtUi::DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t)
     }
 }
 
+void QtUi::AcceptDropFiles(WindowHandle window, BOOL accept)
+{
+    if (DialogWindow* dialog = FindDialogWindow(window))
+        dialog->setAcceptDrops(accept != FALSE);
+}
+
 }  // namespace platform::qt

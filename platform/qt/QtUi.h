@@ -29,8 +29,7 @@ public:
     WindowHandle GetActiveWindow() override;
     int RunModal(CDialog& dialog, WindowHandle owner) override;
     void EndModal(CDialog& dialog, int result) override;
-    int OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
-                  std::uint16_t* fileOffset) override;
+    int OpenFiles(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset) override;
 
     MenuHandle SystemMenu(WindowHandle window, BOOL revert) override;
     BOOL AppendMenuItem(MenuHandle menu, UINT flags, UINT id, const char* text) override;
@@ -45,6 +44,7 @@ public:
     void EndPaint(WindowHandle window, DcHandle dc) override;
     BOOL DrawIconAt(DcHandle dc, int x, int y, IconHandle icon) override;
     void DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t lParam) override;
+    void AcceptDropFiles(WindowHandle window, BOOL accept) override;
 
     // The live top-level window behind a handle, or null.
     QWidget* FindWindow(WindowHandle window) const;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::win32 {
@@ -130,6 +131,22 @@ INT_PTR InitDialog(HWND hwnd, DialogSite& site)
     return result;
 }
 
+// The files of a drop in UTF-8; a name that is not valid UTF-16 names no
+// file the tool could open, and is left out.
+DroppedFiles DroppedPaths(HDROP drop)
+{
+    DroppedFiles files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
+    std::string path;
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring wide(DragQueryFileW(drop, i, nullptr, 0) + 1u, L'\0');
+        const UINT length = DragQueryFileW(drop, i, wide.data(), static_cast<UINT>(wide.size()));
+        if (length > 0 && Narrow(wide.data(), length, path))
+            files.paths.push_back(path);
+    }
+    return files;
+}
+
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -166,6 +183,23 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (!dialog.Dispatch(event))
             return FALSE;
         return reinterpret_cast<INT_PTR>(event.icon);
+    case WM_DROPFILES: {
+        const DroppedFiles files = DroppedPaths(reinterpret_cast<HDROP>(wParam));
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        event.kind = EventKind::DropFiles;
+        event.drop = &files;
+        dialog.Dispatch(event);
+        return TRUE;
+    }
+    case WM_VKEYTOITEM: {
+        // Answered directly: -2 done, -1 the list's own handling.
+        ListBoxPeer* list = FindListPeer(*site, reinterpret_cast<HWND>(lParam));
+        event.kind = EventKind::VKeyToItem;
+        event.key = LOWORD(wParam);
+        event.caretIndex = HIWORD(wParam);
+        event.listBox = list ? list->List() : nullptr;
+        return dialog.Dispatch(event) ? event.keyResult : -1;
+    }
     case WM_HELP:
         // F1: the dialog's table first, then the application's (ID_HELP).
         if (!dialog.SendCommand(ID_HELP))

@@ -4,15 +4,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <string>
 
 namespace platform::win32 {
 
 // Converts the answer in wide (capacity characters) whose first name starts
-// at wideOffset into buffer (size bytes, zero-filled by the caller), with the
-// first name's byte offset in *fileOffset. False, leaving buffer alone, when
-// the UTF-8 answer does not fit in size bytes or is not valid UTF-16.
-bool NarrowFileAnswer(const wchar_t* wide, std::size_t capacity, std::size_t wideOffset, char* buffer,
-                      std::size_t size, std::uint16_t* fileOffset);
+// at wideOffset into answer, however long, with the first name's byte offset
+// in *fileOffset. False, leaving answer alone, when the answer is empty or
+// not valid UTF-16.
+bool NarrowFileAnswer(const wchar_t* wide, std::size_t capacity, std::size_t wideOffset, std::string& answer,
+                      std::size_t* fileOffset);
 
 }  // namespace platform::win32

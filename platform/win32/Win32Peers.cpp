@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Peers.h"
 
+#include <string>
+
 namespace platform::win32 {
 
 void ControlWindowPeer::Attached(CWnd* control)
@@ -21,57 +23,86 @@ void ControlWindowPeer::Detach()
 
 namespace {
 
+const wchar_t kListProcProp[] = L"QuorvaleListProc";
+
+// In front of the list box's own procedure: a key goes to the dialog first,
+// which answers -2 when it has dealt with it.
+LRESULT CALLBACK KeysToDialog(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto next = reinterpret_cast<WNDPROC>(GetPropW(list, kListProcProp));
+    if (!next)
+        return DefWindowProcW(list, message, wParam, lParam);
+    if (message == WM_KEYDOWN) {
+        const LRESULT caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+        const WPARAM keyAndCaret = MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(caret < 0 ? 0 : caret));
+        const LRESULT answer =
+            SendMessageW(GetParent(list), WM_VKEYTOITEM, keyAndCaret, reinterpret_cast<LPARAM>(list));
+        if (answer == -2)
+            return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+        RemovePropW(list, kListProcProp);
+    }
+    return CallWindowProcW(next, list, message, wParam, lParam);
+}
+
 void Insert(HWND list, int index, const std::string& text)
 {
     const std::wstring wide = Widen(text.c_str());
     SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-// True when now is before with one item inserted; at tells where.
-bool OneInserted(const std::vector<std::string>& before, const std::vector<std::string>& now,
-                 std::size_t& at)
-{
-    if (now.size() != before.size() + 1)
-        return false;
-    at = 0;
-    while (at < before.size() && before[at] == now[at])
-        ++at;
-    for (std::size_t i = at; i < before.size(); ++i)
-        if (before[i] != now[i + 1])
-            return false;
-    return true;
-}
-
 }  // namespace
 
-void ListBoxPeer::ContentChanged()
+ListBoxPeer::ListBoxPeer(HWND window) : ControlWindowPeer(window)
 {
-    auto* list = dynamic_cast<CListBox*>(m_pControl);
-    if (!list)
-        return;
-    const std::vector<std::string>& items = list->Items();
-    std::size_t at = 0;
-    if (items == m_shown) {
-        // only the selection may have changed
-    } else if (OneInserted(m_shown, items, at)) {
-        Insert(m_hWnd, static_cast<int>(at), items[at]);
-    } else {
-        SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
-        SendMessageW(m_hWnd, LB_RESETCONTENT, 0, 0);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            Insert(m_hWnd, static_cast<int>(i), items[i]);
-        SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    SetPropW(window, kListProcProp,
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeysToDialog))));
+}
+
+CListBox* ListBoxPeer::List() const { return dynamic_cast<CListBox*>(m_pControl); }
+
+void ListBoxPeer::ItemInserted(int index)
+{
+    std::string text;
+    if (CListBox* list = List(); list && list->GetText(index, text) != LB_ERR)
+        Insert(m_hWnd, index, text);
+}
+
+void ListBoxPeer::ItemDeleted(int index) { SendMessageW(m_hWnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+
+void ListBoxPeer::ItemsReset()
+{
+    CListBox* list = List();
+    RedrawChanged(false);
+    SendMessageW(m_hWnd, LB_RESETCONTENT, 0, 0);
+    const int count = list ? list->GetCount() : 0;
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        if (list->GetText(i, text) != LB_ERR)
+            Insert(m_hWnd, i, text);
+    RedrawChanged(true);
+    SelectionChanged(list ? list->GetCurSel() : LB_ERR);
+}
+
+void ListBoxPeer::SelectionChanged(int index)
+{
+    if (static_cast<int>(SendMessageW(m_hWnd, LB_GETCURSEL, 0, 0)) != index)
+        SendMessageW(m_hWnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void ListBoxPeer::RedrawChanged(bool redraw)
+{
+    SendMessageW(m_hWnd, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+    if (redraw)
         InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
-    m_shown = items;
-    const int selection = list->GetCurSel();
-    if (static_cast<int>(SendMessageW(m_hWnd, LB_GETCURSEL, 0, 0)) != selection)
-        SendMessageW(m_hWnd, LB_SETCURSEL, static_cast<WPARAM>(selection), 0);
 }
 
 void ListBoxPeer::PullSelection()
 {
-    auto* list = dynamic_cast<CListBox*>(m_pControl);
+    CListBox* list = List();
     if (!list)
         return;
     const int selection = static_cast<int>(SendMessageW(m_hWnd, LB_GETCURSEL, 0, 0));

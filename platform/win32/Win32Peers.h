@@ -6,8 +6,6 @@
 
 #include "platform/Controls.h"
 
-#include <string>
-#include <vector>
 
 namespace platform::win32 {
 
@@ -29,17 +27,21 @@ protected:
 
 // The list box shows the control object's items in the object's order: the
 // object sorts (as LBS_SORT does), so items go in at their index with
-// LB_INSERTSTRING and both keep the same indexes.
+// LB_INSERTSTRING and both keep the same indexes. Each key pressed in the
+// list is offered to the dialog first (WM_VKEYTOITEM), as a list box with
+// LBS_WANTKEYBOARDINPUT does.
 class ListBoxPeer : public ControlWindowPeer {
 public:
-    using ControlWindowPeer::ControlWindowPeer;
+    explicit ListBoxPeer(HWND window);
 
-    void ContentChanged() override;
+    void ItemInserted(int index) override;
+    void ItemDeleted(int index) override;
+    void ItemsReset() override;
+    void SelectionChanged(int index) override;
+    void RedrawChanged(bool redraw) override;
     // The user changed the selection: the control object takes it over.
     void PullSelection();
-
-private:
-    std::vector<std::string> m_shown;  // what the window holds
+    CListBox* List() const;
 };
 
 }  // namespace platform::win32

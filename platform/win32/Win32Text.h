@@ -33,6 +33,23 @@ inline std::wstring Widen(const char* text)
     return out;
 }
 
+// False when text is not valid UTF-16: a lone surrogate would become U+FFFD
+// and could name another file.
+inline bool Narrow(const wchar_t* text, std::size_t length, std::string& out)
+{
+    out.clear();
+    if (length == 0)
+        return true;
+    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), nullptr, 0,
+                                      nullptr, nullptr);
+    if (n <= 0)
+        return false;
+    out.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(length), out.data(), n, nullptr,
+                        nullptr);
+    return true;
+}
+
 inline std::string Narrow(const wchar_t* text, int length = -1)
 {
     if (length == 0 || (length < 0 && !*text))

@@ -1,20 +1,9 @@
 #include "platform/win32/Win32Ui.h"
 #include "platform/win32/Win32Dialog.h"
-#include "platform/win32/Win32FileAnswer.h"
 
 #include "platform/Dialog.h"
 
-#include <vector>
-
 namespace platform::win32 {
-
-namespace {
-
-// The hook the dialog framework installs; it leaves everything to the
-// platform, but asking for one keeps the classic Explorer-style dialog.
-UINT_PTR CALLBACK NoHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-}  // namespace
 
 int Win32Ui::MessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags)
 {
@@ -32,35 +21,6 @@ void Win32Ui::EndModal(CDialog& dialog, int result)
 {
     if (dialog.m_hWnd)
         EndDialog(Hwnd(dialog.m_hWnd), result);
-}
-
-int Win32Ui::OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
-                       std::uint16_t* fileOffset)
-{
-    // The label, a NUL, the pattern, a NUL, and the NUL that ends the list.
-    std::wstring filter = Widen(request.filterLabel);
-    filter.push_back(L'\0');
-    filter += Widen(request.filterPattern);
-    filter.push_back(L'\0');
-
-    // As many characters as the caller has bytes: an answer that does not
-    // fit fails in the dialog, and one whose UTF-8 form does not fails here.
-    std::vector<wchar_t> answer(size, L'\0');
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = Hwnd(request.owner);
-    ofn.hInstance = m_instance;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = answer.data();
-    ofn.nMaxFile = static_cast<DWORD>(answer.size());
-    ofn.Flags = request.flags | OFN_ENABLEHOOK | OFN_ENABLESIZING;
-    ofn.lpfnHook = NoHook;
-    if (!GetOpenFileNameW(&ofn))
-        return IDCANCEL;
-    return NarrowFileAnswer(answer.data(), answer.size(), ofn.nFileOffset, buffer, size, fileOffset)
-               ? IDOK
-               : IDCANCEL;
 }
 
 MenuHandle Win32Ui::SystemMenu(WindowHandle window, BOOL revert)
@@ -143,5 +103,7 @@ void Win32Ui::ShowHelp(const std::string& helpFile, UINT topic)
     // The platform's help viewer; the program ships no help file.
     WinHelpW(::GetActiveWindow(), Widen(helpFile.c_str()).c_str(), HELP_CONTEXT, topic);
 }
+
+void Win32Ui::AcceptDropFiles(WindowHandle window, BOOL accept) { DragAcceptFiles(Hwnd(window), accept); }
 
 }  // namespace platform::win32

@@ -19,8 +19,7 @@ public:
     WindowHandle GetActiveWindow() override;
     int RunModal(CDialog& dialog, WindowHandle owner) override;
     void EndModal(CDialog& dialog, int result) override;
-    int OpenFiles(const OpenFileRequest& request, char* buffer, std::size_t size,
-                  std::uint16_t* fileOffset) override;
+    int OpenFiles(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset) override;
 
     MenuHandle SystemMenu(WindowHandle window, BOOL revert) override;
     BOOL AppendMenuItem(MenuHandle menu, UINT flags, UINT id, const char* text) override;
@@ -37,6 +36,7 @@ public:
     void DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t lParam) override;
     void DefaultPaint(WindowHandle window) override;
     void ShowHelp(const std::string& helpFile, UINT topic) override;
+    void AcceptDropFiles(WindowHandle window, BOOL accept) override;
 
 private:
     HINSTANCE m_instance;

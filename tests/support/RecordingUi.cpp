@@ -3,7 +3,6 @@
 #include "platform/Dialog.h"
 #include "platform/Paths.h"
 
-#include <cstring>
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& os, const RecordedBox& box)
@@ -41,12 +40,12 @@ void RecordingUi::AnswerOpenFiles(int result, std::string directory, std::vector
         m_answer = directory;
         m_answer.push_back('\0');
         const std::size_t slash = directory.find_last_of(platform::kPathSeparator);
-        m_answerOffset = static_cast<std::uint16_t>(slash == std::string::npos ? 0 : slash + 1);
+        m_answerOffset = slash == std::string::npos ? 0 : slash + 1;
         return;
     }
     m_answer = directory;
     m_answer.push_back('\0');
-    m_answerOffset = static_cast<std::uint16_t>(m_answer.size());
+    m_answerOffset = m_answer.size();
     for (const std::string& name : names) {
         m_answer += name;
         m_answer.push_back('\0');
@@ -54,15 +53,13 @@ void RecordingUi::AnswerOpenFiles(int result, std::string directory, std::vector
     m_answer.push_back('\0');
 }
 
-int RecordingUi::OpenFiles(const platform::OpenFileRequest& request, char* buffer, std::size_t size,
-                           std::uint16_t* fileOffset)
+int RecordingUi::OpenFiles(const platform::OpenFileRequest& request, std::string& answer,
+                           std::size_t* fileOffset)
 {
     openFileRequests.push_back(request);
     if (m_answerResult != IDOK)
         return m_answerResult;
-    if (m_answer.size() > size)
-        return IDCANCEL;  // as the platform does when the answer does not fit
-    std::memcpy(buffer, m_answer.data(), m_answer.size());
+    answer = m_answer;
     *fileOffset = m_answerOffset;
     return IDOK;
 }

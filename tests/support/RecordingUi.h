@@ -32,8 +32,8 @@ public:
     platform::WindowHandle GetActiveWindow() override { return activeWindow; }
     int RunModal(CDialog& dialog, platform::WindowHandle owner) override;
     void EndModal(CDialog& dialog, int result) override;
-    int OpenFiles(const platform::OpenFileRequest& request, char* buffer, std::size_t size,
-                  std::uint16_t* fileOffset) override;
+    int OpenFiles(const platform::OpenFileRequest& request, std::string& answer,
+                  std::size_t* fileOffset) override;
 
     // Scripts the next open-file answer in the classic layout: a single
     // full path, or a directory followed by names.
@@ -48,5 +48,5 @@ private:
     platform::UiBackend* m_previous;
     int m_answerResult = IDCANCEL;
     std::string m_answer;
-    std::uint16_t m_answerOffset = 0;
+    std::size_t m_answerOffset = 0;
 };

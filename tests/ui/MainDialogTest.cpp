@@ -202,29 +202,6 @@ TEST_F(MainDialog, EnablingThroughClicksAndTheFileDialog)
     EXPECT_EQ(dlg.m_lstFiles.GetCount(), 1);
 }
 
-TEST_F(MainDialog, AnAnswerTooLargeForTheBufferAddsNothing)
-{
-    TempDir dir;
-    QStringList names;
-    // 60 names of 198 bytes do not fit the 10000-byte answer.
-    for (int i = 0; i < 60; ++i) {
-        const std::string name = std::string(190, 'x') + std::to_string(1000 + i) + ".jpg";
-        dir.Write(name, Bytes{0xFF, 0xD8});
-        names << QString::fromStdString(name);
-    }
-    Run([&](QWidget* w) {
-        AnswerFileDialog(dir.path(), names);
-        Click(w, IDC_ADD_FILE);
-        EXPECT_EQ(dlg.m_lstFiles.GetCount(), 0);
-        EXPECT_EQ(Buttons(w), (Enabled{false, false, false}));
-        // Fewer of them fit.
-        AnswerFileDialog(dir.path(), names.mid(0, 40));
-        Click(w, IDC_ADD_FILE);
-        EXPECT_EQ(dlg.m_lstFiles.GetCount(), 40);
-        Click(w, IDCANCEL);
-    });
-}
-
 TEST_F(MainDialog, EndsWithOkOnEnterInTheListAndCancelOtherwise)
 {
     struct Way {

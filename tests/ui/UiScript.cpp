@@ -1,7 +1,12 @@
 #include "UiScript.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QPointer>
@@ -84,6 +89,47 @@ void AnswerFileDialog(const std::string& folder, const QStringList& names, bool 
                   edit->setText(names.size() == 1 ? names.first() : quoted.join(QLatin1Char(' ')));
                   QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
               });
+}
+
+void WhenFileDialogShown(std::function<void(QFileDialog*)> action)
+{
+    WhenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+              [action](QWidget* w) { action(static_cast<QFileDialog*>(w)); });
+}
+
+bool ShowFolder(QFileDialog* dialog, const std::string& folder, int rows)
+{
+    dialog->setDirectory(QString::fromStdString(folder));
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    return view && QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == rows; }, 20000);
+}
+
+void PressOpen(QFileDialog* dialog)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    buttons->button(QDialogButtonBox::Open)->click();
+}
+
+bool DropUrls(QWidget* window, const QPoint& pos, const QList<QUrl>& urls)
+{
+    QWidget* target = window->childAt(pos);
+    QPoint at = pos;
+    if (!target)
+        target = window;
+    while (target != window && !target->acceptDrops())
+        target = target->parentWidget();
+    at = target->mapFrom(window, pos);
+    if (!target->acceptDrops())
+        return false;
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
 }
 
 void Dismiss(QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }

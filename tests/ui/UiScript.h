@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 #include <QWidget>
 
 #include <QTimer>
@@ -39,6 +41,21 @@ QList<QWidget*> TabOrder(QWidget* window);
 // Answers the next open-file dialog by typing names into it, in folder, and
 // pressing Enter, or Escape when accept is false.
 void AnswerFileDialog(const std::string& folder, const QStringList& names, bool accept = true);
+
+// Runs action on the next open-file dialog once it is shown.
+void WhenFileDialogShown(std::function<void(QFileDialog*)> action);
+
+// Shows folder in the open-file dialog and waits until its view lists rows
+// entries (files the filter shows, and folders); false if it never does.
+bool ShowFolder(QFileDialog* dialog, const std::string& folder, int rows);
+
+// Presses the open-file dialog's Open button.
+void PressOpen(QFileDialog* dialog);
+
+// Drags urls over window at pos and drops them, as the platform delivers a
+// drop: to the innermost widget there that takes drops. Returns whether the
+// drag was accepted when it entered.
+bool DropUrls(QWidget* window, const QPoint& pos, const QList<QUrl>& urls);
 
 // Presses a message box's OK button.
 void Dismiss(QMessageBox* box);

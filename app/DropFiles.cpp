@@ -1,0 +1,42 @@
+// Files and folders dropped on the dialog: a file is added as the open-file
+// dialog's answer is, a folder adds every JPEG file under it.
+#include "app/ExifToolDlg.h"
+
+#include "platform/Directory.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+void CExifToolDlg::OnDropFiles(platform::DropHandle hDropInfo)
+{
+    std::vector<std::string> paths;
+    const UINT nFiles = platform::DragQueryFile(hDropInfo, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < nFiles; ++i) {
+        std::vector<char> buffer(platform::DragQueryFile(hDropInfo, i, nullptr, 0) + 1u);
+        platform::DragQueryFile(hDropInfo, i, buffer.data(), static_cast<UINT>(buffer.size()));
+        const std::string strPath(buffer.data());
+        switch (platform::GetPathKind(strPath)) {
+        case platform::PathKind::File:
+            paths.push_back(strPath);
+            break;
+        case platform::PathKind::Folder:
+            platform::FindJpegFiles(strPath, paths);
+            break;
+        default:
+            break;  // gone meanwhile, or a device: nothing to correct
+        }
+    }
+
+    // In the list's own order a path comes before every path that begins
+    // with it, so none of the dropped files keeps another out; of two that
+    // differ in letter case only, the one dropped first is listed.
+    std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        return platform::CompareNoCase(a, b) < 0;
+    });
+    m_lstFiles.SetRedraw(FALSE);  // the list is drawn once, with all of them
+    for (const std::string& strPath : paths)
+        AddFilePath(strPath);
+    m_lstFiles.SetRedraw(TRUE);
+    EnableForList();
+}

@@ -1,0 +1,271 @@
+// Adding files to the real Windows dialog, in this process: the main dialog
+// runs modally on the test's thread with the Win32 backend, and a second
+// thread acts as the user through window messages. A drop needs this: its
+// HDROP is memory of the process that receives it.
+#include "platform/win32/Win32Ui.h"
+
+#include "app/ExifToolDlg.h"
+#include "res/resource.h"
+#include "support/JpegMaker.h"
+#include "support/TempDir.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 30000)
+{
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+struct FindOwned {
+    HWND owner;
+    const wchar_t* caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchOwned(HWND window, LPARAM param)
+{
+    auto* find = reinterpret_cast<FindOwned*>(param);
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    wchar_t text[64] = {};
+    GetWindowTextW(window, text, 64);
+    if (IsWindowVisible(window) && lstrcmpW(cls, L"#32770") == 0 && GetWindow(window, GW_OWNER) == find->owner
+        && (!find->caption || lstrcmpW(text, find->caption) == 0)) {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog or box of the thread, owned by owner (none for the main dialog).
+HWND WaitForWindow(DWORD thread, HWND owner, const wchar_t* caption = nullptr)
+{
+    FindOwned find{owner, caption};
+    WaitUntil([&] {
+        EnumThreadWindows(thread, MatchOwned, reinterpret_cast<LPARAM>(&find));
+        return find.found != nullptr;
+    });
+    return find.found;
+}
+
+void Click(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+int Count(HWND main) { return static_cast<int>(SendMessageW(GetDlgItem(main, IDC_FILE_LIST), LB_GETCOUNT, 0, 0)); }
+
+std::wstring Item(HWND main, int index)
+{
+    HWND list = GetDlgItem(main, IDC_FILE_LIST);
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
+    const LRESULT length = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool Enabled(HWND main, int id) { return IsWindowEnabled(GetDlgItem(main, id)) != FALSE; }
+
+// The Explorer dialog's file-name field.
+HWND NameField(HWND files)
+{
+    HWND field = GetDlgItem(files, cmb13);
+    return field ? field : GetDlgItem(files, edt1);
+}
+
+// Types text into the open-file dialog's field and presses OK, as Enter does.
+void TypeAndOk(HWND files, const std::wstring& text)
+{
+    SendMessageW(NameField(files), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(files, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+class Win32Adding : public ::testing::Test {
+protected:
+    Win32Adding() : ui(GetModuleHandleW(nullptr)) { previous = platform::SetUiBackend(&ui); }
+
+    // Runs the main dialog here while script acts on it from another thread;
+    // the dialog ends with Exit afterwards.
+    void Run(const std::function<void(HWND main)>& script)
+    {
+        const DWORD thread = GetCurrentThreadId();
+        std::thread user([&] {
+            const HWND main = WaitForWindow(thread, nullptr, L"Quorvale");
+            ASSERT_NE(main, nullptr);
+            uiThread = thread;
+            script(main);
+            Click(main, IDCANCEL);
+        });
+        dlg.DoModal();
+        user.join();
+    }
+
+    // Adds files through the real open-file dialog; choose acts on it.
+    void AddFiles(HWND main, const std::function<void(HWND files)>& choose)
+    {
+        Click(main, IDC_ADD_FILE);
+        const HWND files = WaitForWindow(uiThread, main);
+        ASSERT_NE(files, nullptr);
+        choose(files);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); })) << "the open-file dialog stays open";
+    }
+
+    std::wstring Wide(const std::string& path) const { return std::filesystem::u8path(path).wstring(); }
+
+    // Writes count small files named by name(i) into the folder.
+    void WriteMany(int count, const std::function<std::string(int)>& name)
+    {
+        for (int i = 0; i < count; ++i)
+            many.push_back(dir.Write(name(i), Bytes{0xFF, 0xD8}));
+    }
+    ~Win32Adding() override
+    {
+        // Removed one by one here: the runtime's removal of a whole folder is
+        // slow under Wine.
+        for (const std::string& path : many)
+            DeleteFileW(Wide(path).c_str());
+        platform::SetUiBackend(previous);
+    }
+    std::vector<std::string> many;
+
+    platform::win32::Win32Ui ui;
+    platform::UiBackend* previous;
+    DWORD uiThread = 0;
+    TempDir dir;
+    CExifToolDlg dlg;
+};
+
+}  // namespace
+
+// A thousand files: 14,000 bytes of answer, beyond the classic 10000. (Wine's
+// dialog takes time that grows with the square of a selection's size.)
+TEST_F(Win32Adding, AThousandFilesSelectedInTheDialogAreAllAdded)
+{
+    WriteMany(1000, [](int i) { return "IMG_" + std::to_string(10000 + i) + ".JPG"; });
+    std::filesystem::create_directory(std::filesystem::u8path(dir.path() + "/subfolder"));
+    Run([&](HWND main) {
+        AddFiles(main, [&](HWND files) {
+            TypeAndOk(files, Wide(dir.path()));  // into the folder
+            HWND view = FindWindowExW(FindWindowExW(files, nullptr, L"SHELLDLL_DefView", nullptr), nullptr,
+                                      L"SysListView32", nullptr);
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(WaitUntil([&] { return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) == 1001; }))
+                << SendMessageW(view, LVM_GETITEMCOUNT, 0, 0);
+            // Everything in the view, the folder too, as Control+A selects it.
+            LVITEMW all{};
+            all.stateMask = LVIS_SELECTED;
+            all.state = LVIS_SELECTED;
+            SendMessageW(view, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+            PostMessageW(files, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return Count(main) == 1000; })) << Count(main);
+        EXPECT_EQ(Item(main, 0), Wide(dir.path()) + L"\\IMG_10000.JPG");
+        EXPECT_EQ(Item(main, 999), Wide(dir.path()) + L"\\IMG_10999.JPG");
+        EXPECT_TRUE(Enabled(main, IDC_CORRECT) && Enabled(main, IDC_DELETE_ALL) && !Enabled(main, IDC_CHECK));
+    });
+    EXPECT_EQ(dlg.m_lstFiles.FindString(-1, (dir.path() + "\\subfolder").c_str()), LB_ERR);
+}
+
+// 5,000 names typed or pasted into the field: over 80,000 characters.
+TEST_F(Win32Adding, FiveThousandTypedNamesAreAllAdded)
+{
+    WriteMany(5000, [](int i) { return "photo " + std::to_string(i) + ".jpg"; });
+    std::wstring typed;
+    for (int i = 0; i < 5000; ++i)
+        typed += L"\"photo " + std::to_wstring(i) + L".jpg\" ";
+    Run([&](HWND main) {
+        AddFiles(main, [&](HWND files) {
+            TypeAndOk(files, Wide(dir.path()));
+            TypeAndOk(files, typed);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return Count(main) == 5000; })) << Count(main);
+    });
+}
+
+TEST_F(Win32Adding, DropsAndTheDeleteKey)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::u8path(dir.path() + "/trip/day 2"));
+    for (const char* name : {"one.jpg", "trip/a.JPG", "trip/notes.txt", "trip/day 2/b.jpeg"})
+        dir.Write(name, Bytes{0xFF, 0xD8});
+    const std::wstring root = Wide(dir.path());
+    Run([&](HWND main) {
+        EXPECT_TRUE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+        // The shell's drop: DROPFILES and wide paths, each with a NUL, and one more.
+        std::wstring paths = root + L"\\one.jpg" + L'\0' + root + L"\\trip" + L'\0' + L'\0';
+        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
+        auto* head = static_cast<DROPFILES*>(GlobalLock(drop));
+        head->pFiles = sizeof(DROPFILES);
+        head->fWide = TRUE;
+        std::memcpy(head + 1, paths.data(), paths.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+        PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        ASSERT_TRUE(WaitUntil([&] { return Count(main) == 3; })) << Count(main);
+        EXPECT_EQ(Item(main, 0), root + L"\\one.jpg");
+        EXPECT_EQ(Item(main, 1), root + L"\\trip\\a.JPG");
+        EXPECT_EQ(Item(main, 2), root + L"\\trip\\day 2\\b.jpeg");
+        EXPECT_TRUE(Enabled(main, IDC_CORRECT) && Enabled(main, IDC_DELETE_ALL) && !Enabled(main, IDC_CHECK));
+
+        // A click on the second item, then Delete in the list.
+        HWND list = GetDlgItem(main, IDC_FILE_LIST);
+        RECT row{};
+        SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+        PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(list, WM_LBUTTONUP, 0, at);
+        ASSERT_TRUE(WaitUntil([&] { return Enabled(main, IDC_CHECK); }));
+        PostMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Count(main) == 2; })) << Count(main);
+        EXPECT_EQ(Item(main, 1), root + L"\\trip\\day 2\\b.jpeg");
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+        EXPECT_FALSE(Enabled(main, IDC_CHECK));
+        EXPECT_TRUE(Enabled(main, IDC_CORRECT) && Enabled(main, IDC_DELETE_ALL));
+    });
+}
+
+// 259 UTF-16 units, most of them Chinese: typed into the dialog, listed whole,
+// corrected.
+TEST_F(Win32Adding, AChinesePathOfTheFullLengthIsCorrected)
+{
+    std::wstring folder = Wide(dir.path());
+    const std::wstring part(60, L'相');
+    while (folder.size() + 1 + part.size() + 1 + 8 <= 259)
+        folder += L"\\" + part;
+    std::filesystem::create_directories(folder);
+    const std::wstring path = folder + L"\\" + std::wstring(259 - folder.size() - 1 - 4, L'片') + L".jpg";
+    ASSERT_EQ(path.size(), 259u);
+    const std::string path8 = std::filesystem::path(path).u8string();
+    WriteFileBytes(path8, MakeExifJpeg(64, 48, 1, 1));
+    Run([&](HWND main) {
+        AddFiles(main, [&](HWND files) { TypeAndOk(files, path); });
+        ASSERT_TRUE(WaitUntil([&] { return Count(main) == 1; }));
+        EXPECT_EQ(Item(main, 0), path);
+        Click(main, IDC_CORRECT);
+        const HWND box = WaitForWindow(uiThread, main);
+        ASSERT_NE(box, nullptr);
+        wchar_t text[64] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 64);
+        EXPECT_STREQ(text, L"Finish Correcting!");
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        WaitUntil([&] { return !IsWindow(box); });
+    });
+    EXPECT_EQ(ReadFileBytes(path8), MakeExifJpeg(64, 48, 64, 48));
+}

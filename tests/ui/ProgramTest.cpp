@@ -1,0 +1,97 @@
+// The real program end to end: its own entry point (platform/qt/Main.cpp,
+// built in as QuorvaleMain) and application object, on the offscreen
+// platform. Files come in through the real open-file dialog and by a drop,
+// "ExifTag Correct" is clicked, Exit ends the program, and the files' bytes
+// are compared whole.
+#include "UiScript.h"
+
+#include "platform/WinTypes.h"
+
+#include "res/resource.h"
+#include "support/JpegMaker.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+int QuorvaleMain(int argc, char* argv[]);
+
+namespace {
+
+struct Session {
+    std::string folder;
+    std::vector<std::string> boxes;  // the texts of the boxes shown, in order
+    int listed = -1;                 // items after adding
+    bool ran = false;
+};
+Session* g_session = nullptr;
+
+void Click(QWidget* w, int id) { QTest::mouseClick(uitest::Control<QPushButton>(w, id), Qt::LeftButton); }
+
+// What a user does, from the moment the program's dialog shows.
+void Drive(QWidget* w)
+{
+    Session& s = *g_session;
+    uitest::AnswerFileDialog(s.folder, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    Click(w, IDC_ADD_FILE);
+    QListView* list = uitest::Control<QListView>(w, IDC_FILE_LIST);
+    uitest::DropUrls(w, list->geometry().center(),
+                     {QUrl::fromLocalFile(QString::fromStdString(s.folder + "/more"))});
+    s.listed = list->model()->rowCount();
+    uitest::WhenBoxShown([](QMessageBox* box) {
+        g_session->boxes.push_back(box->text().toStdString());
+        uitest::Dismiss(box);
+    });
+    Click(w, IDC_CORRECT);
+    s.ran = true;
+    Click(w, IDCANCEL);
+}
+
+// Runs as the program's QApplication is made, before the program shows anything.
+void ArmSession()
+{
+    if (!g_session)
+        return;
+    uitest::ArmWatchdog(60);
+    uitest::WhenDialogShown(IDD_MAIN_DIALOG, Drive);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(ArmSession)
+
+TEST(Program, AddsByDialogAndDropThenCorrects)
+{
+    TempDir dir;
+    std::filesystem::create_directories(std::filesystem::u8path(dir.path() + "/more/deeper"));
+    const Bytes wrongA = MakeExifJpeg(64, 48, 1, 1);
+    const Bytes wrongC = MakeExifJpeg(40, 30, 100, 100, false);
+    const Bytes rightB = MakeExifJpeg(32, 16, 32, 16);
+    const std::string a = dir.Write("a.jpg", wrongA);
+    const std::string b = dir.Write("b.jpg", rightB);
+    const std::string c = dir.Write("more/deeper/c.JPEG", wrongC);
+    const std::string notes = dir.Write("more/notes.txt", Bytes{'n', 'o'});
+
+    Session session;
+    session.folder = dir.path();
+    g_session = &session;
+    std::string name = "quorvale";
+    char* argv[] = {name.data(), nullptr};
+    const int exitCode = QuorvaleMain(1, argv);
+    g_session = nullptr;
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(session.ran);
+    EXPECT_EQ(session.listed, 3);
+    EXPECT_EQ(session.boxes, std::vector<std::string>{"Finish Correcting!"});
+    EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 48, 64, 48));
+    EXPECT_EQ(ReadFileBytes(b), rightB);
+    EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 40, 30, false));
+    EXPECT_EQ(ReadFileBytes(notes), (Bytes{'n', 'o'}));
+}
