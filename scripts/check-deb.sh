@@ -6,15 +6,15 @@
 # nothing is left behind. Needs root (or sudo) and a package made by deb.sh;
 # a quorvale package installed before is purged first.
 #
-# Usage: platform/qt/check-deb.sh [BUILD-DIR]    (default: build-pkg)
+# Usage: scripts/check-deb.sh [BUILD-DIR]    (default: build-pkg)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 build=${1:-build-pkg}
 
 shopt -s nullglob
 debs=("$PWD/$build"/quorvale_*_amd64.deb)
 if [ ${#debs[@]} -ne 1 ]; then
-  echo "check-deb.sh: expected one quorvale_*_amd64.deb in $build (platform/qt/deb.sh makes it)" >&2
+  echo "check-deb.sh: expected one quorvale_*_amd64.deb in $build (scripts/deb.sh makes it)" >&2
   exit 1
 fi
 deb=${debs[0]}

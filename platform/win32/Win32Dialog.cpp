@@ -234,7 +234,7 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 int RunDialog(HINSTANCE instance, CDialog& dialog, HWND owner)
 {
-    DialogSite site{instance, &dialog, owner, {}};
+    DialogSite site{instance, &dialog, owner, {}, {}};
     const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.GetTemplateId()), owner,
                                            DialogProc, reinterpret_cast<LPARAM>(&site));
     for (const auto& peer : site.peers)
