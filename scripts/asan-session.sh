@@ -12,6 +12,7 @@
 # Usage: scripts/asan-session.sh [BUILD-DIR]    (default: build-asan, made by
 #        test.sh with -DQUORVALE_SANITIZE=ON)
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 cd "$(dirname "$0")/.."
 build=$PWD/${1:-build-asan}
 program=$build/quorvale
@@ -36,15 +37,7 @@ files=$tmp/files
 mkdir "$files"
 "$build/tests/quorvale_session_files" "$files"
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(cat "$tmp/display")
+start_xvfb "$tmp" || fail "no display"
 # A window manager, so that a window can be activated and given the keys.
 openbox --sm-disable >"$tmp/wm.log" 2>&1 &
 wm=$!

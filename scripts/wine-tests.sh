@@ -6,6 +6,7 @@
 #
 # Usage: scripts/wine-tests.sh [BUILD-DIR]    (default: build-win)
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cd "$root"
@@ -52,14 +53,7 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$here/wine-run.sh;$wine_dir"
 cmake --build "$build" -j"$jobs"
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=:$(cat "$tmp/display")
+start_xvfb "$tmp"
 
 run wineserver -p
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
