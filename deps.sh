@@ -16,18 +16,21 @@ for profile in "$@"; do
   case $profile in
     test)
       packages+=(libgtest-dev googletest python3)
-      # The Windows build and its run under Wine (platform/win32/ci.sh); dpkg-dev
+      # The Windows build and its run under Wine (scripts/wine-tests.sh); dpkg-dev
       # unpacks the libjpeg-turbo source package it cross-builds.
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
-      # The fuzz targets (fuzz/replay.sh): clang with libFuzzer and the sanitizers.
+      # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers.
       packages+=(clang-14 libclang-rt-14-dev)
+      # The sanitized program's session (scripts/asan-session.sh): a window
+      # manager and xdotool on the Xvfb display.
+      packages+=(openbox xdotool)
       ;;
     bench)
       # bench/: the benchmark and the tools it is compared with.
       packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2)
       ;;
     package)
-      # The packages (platform/qt/deb.sh, platform/win32/zip.sh) and their
+      # The packages (scripts/deb.sh, scripts/win-zip.sh) and their
       # checks: Debian's build flags and dependency lookup (file finds the
       # programs), lintian, the Windows cross-build, and a display to start
       # the installed program on.

@@ -11,7 +11,7 @@ cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The fuzz targets over their committed corpora, then briefly on from there.
-bash fuzz/replay.sh 20
+bash scripts/fuzz.sh 20
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build-asan -DQUORVALE_WERROR=ON -DQUORVALE_SANITIZE=ON
@@ -19,4 +19,4 @@ cmake --build build-asan -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # The Windows program and its tests, cross-built and run under Wine.
-bash platform/win32/ci.sh
+bash scripts/wine-tests.sh

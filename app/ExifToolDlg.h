@@ -4,7 +4,6 @@
 
 #include "exif/IfdEntry.h"
 #include "platform/Dialog.h"
-#include "platform/Paths.h"
 
 #include <cstdint>
 #include <string>
@@ -67,8 +66,3 @@ private:
     static const platform::MessageMapEntry s_entries[];
     static const platform::MessageMap s_messageMap;
 };
-
-// State of the file being measured, shared by the measurement and the commands.
-extern char g_szCurrentPath[platform::kPathBufferSize];
-extern int g_nWidthEntryEnd;
-extern int g_nHeightEntryEnd;

@@ -4,7 +4,7 @@
 # GoogleTest needs on Windows. Everything is linked statically (winpthread
 # included), so the program needs only the DLLs that ship with Windows.
 # QUORVALE_WIN_DEPS names the folder where the Windows builds of libjpeg and
-# GoogleTest are installed (platform/win32/build-deps.sh).
+# GoogleTest are installed (scripts/win-deps.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -2,8 +2,8 @@
 // with the frame size: two writes into the entries' value fields, in the
 // file's byte order and each entry's width, and nothing else.
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
-#include "exif/ExifSegments.h"
 #include "exif/ValueEncoding.h"
 #include "platform/File.h"
 

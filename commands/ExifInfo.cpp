@@ -1,12 +1,10 @@
 // The dialog's Exif operations: the engine's readers and lookup over the
 // current image, with the results recorded where the commands expect them.
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "exif/ExifLookup.h"
 #include "platform/File.h"
-
-int g_nWidthEntryEnd = 0;
-int g_nHeightEntryEnd = 0;
 
 int CExifToolDlg::ReadValue(int& nCursor, std::uint32_t& value, unsigned nBytes, BOOL bBigEndian)
 {

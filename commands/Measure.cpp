@@ -1,14 +1,13 @@
 // The per-file sequence that both commands run: take one list item's path,
 // clear the record, read the frame size, then the Exif values and positions.
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "jpeg/JpegProbe.h"
 #include "platform/File.h"
 #include "platform/Stream.h"
 
 #include <cerrno>
 #include <string>
-
-char g_szCurrentPath[platform::kPathBufferSize] = {};
 
 void CExifToolDlg::MeasureListItem(int nIndex)
 {

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-std::unique_ptr<CExifImage> g_pExifImage;
-
 CExifImage::CExifImage(CFile& file)
     : m_pFile(&file), m_nBlockSize(kBlockSize), m_nHeldBlocks(kHeldBlocks)
 {

@@ -102,6 +102,3 @@ private:
     mutable std::uint64_t m_nFetched = 0;
     mutable HeaderMemo m_memo;
 };
-
-// The current image; each load replaces (and so releases) the previous one.
-extern std::unique_ptr<CExifImage> g_pExifImage;

@@ -89,17 +89,3 @@ bool GetByteOrder(const CExifImage& image, int nBase, bool& bBigEndian)
     bBigEndian = mark == 0x4D4Du;
     return true;
 }
-
-int HasExifSignature() { return g_pExifImage && HasSignature(*g_pExifImage) ? 1 : 0; }
-
-bool GetTiffLayout(int& nBase, bool& bBigEndian)
-{
-    int nFound = 0;
-    bool bBig = false;
-    if (!g_pExifImage || !FindTiffHeader(*g_pExifImage, nFound)
-        || !GetByteOrder(*g_pExifImage, nFound, bBig))
-        return false;
-    nBase = nFound;
-    bBigEndian = bBig;
-    return true;
-}

@@ -22,8 +22,3 @@ bool FindTiffHeader(const CExifImage& image, int& nBase);
 // The byte order of the header at nBase: big-endian exactly when its mark is
 // MM. False when the mark lies outside the image.
 bool GetByteOrder(const CExifImage& image, int nBase, bool& bBigEndian);
-
-// The same over the current image, g_pExifImage: 1 when it begins with the
-// signature, else 0; and its TIFF header's offset and byte order.
-int HasExifSignature();
-bool GetTiffLayout(int& nBase, bool& bBigEndian);

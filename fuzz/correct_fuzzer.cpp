@@ -8,6 +8,7 @@
 #include "Oracle.h"
 
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 

@@ -8,6 +8,7 @@
 #include "Oracle.h"
 
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "exif/ExifSegments.h"
 

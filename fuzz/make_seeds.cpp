@@ -14,14 +14,6 @@
 
 namespace {
 
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 std::vector<std::pair<std::string, Bytes>> SeedFiles()
 {
     JpegOptions progressive;

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 
 #include <jpeglib.h>
 
@@ -13,9 +14,12 @@
 struct JpegErrorContext {
     jpeg_error_mgr errorMgr;
     std::jmp_buf jumpBuffer;
+    std::exception_ptr pending;  // thrown by a box inside a callback, to go on after the library
 };
 
 // 1 with both sizes stored; 0 after a fatal library error, sizes untouched.
+// What a box throws from inside the library is thrown again from here, once
+// the library has been left and its object destroyed.
 int ProbeJpegSize(FILE* stream, std::int32_t* width, std::int32_t* height);
 
 extern "C" {

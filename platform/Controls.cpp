@@ -34,32 +34,6 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
 
 }  // namespace platform
 
-BOOL CWnd::EnableWindow(BOOL enable)
-{
-    const BOOL wasDisabled = m_bEnabled ? FALSE : TRUE;
-    m_bEnabled = enable != FALSE;
-    if (m_pPeer)
-        m_pPeer->EnabledChanged(m_bEnabled);
-    return wasDisabled;
-}
-
-void CWnd::SetRedraw(BOOL bRedraw)
-{
-    if (m_pPeer)
-        m_pPeer->RedrawChanged(bRedraw != FALSE);
-}
-
-void CWnd::AttachControl(int id, platform::ControlPeer* peer)
-{
-    m_nID = id;
-    m_pPeer = peer;
-    if (m_pPeer) {
-        m_pPeer->Attached(this);
-        m_pPeer->EnabledChanged(m_bEnabled);
-        m_pPeer->ItemsReset();
-    }
-}
-
 int CListBox::AddString(const char* text)
 {
     std::string item(text);

@@ -1,75 +1,14 @@
-// Control objects bound to the controls of a dialog template. Each keeps its
-// own state (enabled flag, list items, selection), so the dialog's logic runs
-// the same with or without a window; a backend attaches a ControlPeer to show
-// that state in a real widget, and is told each change as it is made.
+// Control objects bound to the controls of a dialog template: a push button
+// and a sorted list box, each a CWnd that keeps its own state.
 #pragma once
 
 #include "platform/ItemBlocks.h"
-#include "platform/Ui.h"
+#include "platform/Window.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
-
-class CMenu;
-class CWnd;
-
-namespace platform {
-
-class ControlPeer {
-public:
-    virtual ~ControlPeer() = default;
-    virtual void Attached(CWnd*) {}  // the control object now bound to it
-    virtual void EnabledChanged(bool enabled) = 0;
-    // A list's changes, each told once it is made.
-    virtual void ItemInserted(int /*index*/) {}
-    virtual void ItemDeleted(int /*index*/) {}
-    virtual void ItemsReset() {}  // emptied, or to be shown anew (on binding)
-    virtual void SelectionChanged(int /*index*/) {}
-    // Drawing held back while many changes are made; on again, the control
-    // shows them all at once.
-    virtual void RedrawChanged(bool /*redraw*/) {}
-};
-
-}  // namespace platform
-
-class CWnd {
-public:
-    virtual ~CWnd() = default;
-
-    BOOL EnableWindow(BOOL enable);  // returns TRUE when it was disabled before
-    BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }
-    int GetDlgCtrlID() const { return m_nID; }
-
-    void AttachControl(int id, platform::ControlPeer* peer);
-    platform::ControlPeer* GetPeer() const { return m_pPeer; }
-
-    // Window services (platform/Window.cpp); without a window they do nothing.
-    CMenu* GetSystemMenu(BOOL bRevert);
-    platform::IconHandle SetIcon(platform::IconHandle hIcon, BOOL bBigIcon);
-    BOOL IsIconic() const;
-    void GetClientRect(platform::Rect* pRect) const;
-    std::intptr_t SendMessage(UINT message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
-    // Whether files dropped on the window reach the dialog's OnDropFiles.
-    void DragAcceptFiles(BOOL bAccept = TRUE);
-    // FALSE holds back the control's drawing during many changes; TRUE
-    // draws it anew.
-    void SetRedraw(BOOL bRedraw = TRUE);
-
-    // The backend's window; null while the object is not shown (headless).
-    platform::WindowHandle m_hWnd = nullptr;
-
-protected:
-    // The platform's default handling, for handlers that pass an event on.
-    void OnSysCommand(UINT nID, std::intptr_t lParam);
-    void OnPaint();
-
-    int m_nID = 0;
-    bool m_bEnabled = true;
-    platform::ControlPeer* m_pPeer = nullptr;
-};
 
 class CButton : public CWnd {};
 

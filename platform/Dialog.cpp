@@ -1,11 +1,7 @@
 #include "platform/Dialog.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/WinApp.h"
-#include "res/Strings.h"
-#include "res/resource.h"
-
-#include <new>
-#include <string>
 
 const platform::MessageMapEntry CDialog::s_entries[] = {
     ON_COMMAND(IDOK, &CDialog::OnOK),
@@ -79,7 +75,7 @@ platform::ControlPeer* CDialog::FindPeer(int id) const
     return it == m_peers.end() ? nullptr : it->second;
 }
 
-bool CDialog::SendCommand(UINT id, UINT code)
+bool CDialog::SendCommand(UINT id, UINT code) noexcept
 {
     platform::Event e;
     e.kind = platform::EventKind::Command;
@@ -101,53 +97,16 @@ bool Matches(const platform::MessageMapEntry& entry, const platform::Event& e)
 
 }  // namespace
 
-bool CDialog::Dispatch(platform::Event& event)
+bool CDialog::Dispatch(platform::Event& event) noexcept
 {
     for (const platform::MessageMap* map = GetMessageMap(); map; map = map->base) {
         for (std::size_t i = 0; i < map->count; ++i) {
             const platform::MessageMapEntry& entry = map->entries[i];
             if (!Matches(entry, event))
                 continue;
-            try {
-                entry.call(*this, event);
-            } catch (const CFileException& e) {
-                ReportFileException(e);
-            } catch (const std::bad_alloc&) {
-                ReportMemoryException();
-            }
+            platform::RunGuarded(m_hWnd, [&] { entry.call(*this, event); });
             return true;
         }
     }
     return false;
-}
-
-std::string FormatFileError(const CFileException& e)
-{
-    const int cause = (e.m_cause >= 0 && e.m_cause <= CFileException::endOfFile)
-                          ? e.m_cause
-                          : CFileException::genericException;
-    const char* pattern = LoadResString(IDS_FILE_CAUSE_BASE + static_cast<unsigned>(cause));
-    const std::string name = e.m_strFileName.empty() ? LoadResString(IDS_UNNAMED_FILE)
-                                                     : e.m_strFileName;
-    std::string text;
-    for (const char* p = pattern; *p; ++p) {
-        if (p[0] == '%' && p[1] == '1') {
-            text += name;
-            ++p;
-        } else {
-            text += *p;
-        }
-    }
-    return text;
-}
-
-void CDialog::ReportFileException(const CFileException& e)
-{
-    platform::ShowMessageBox(m_hWnd, FormatFileError(e).c_str(), nullptr, MB_OK | MB_ICONERROR);
-}
-
-void CDialog::ReportMemoryException()
-{
-    platform::ShowMessageBox(m_hWnd, LoadResString(IDS_MEMORY_EXCEPTION), nullptr,
-                             MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
 }

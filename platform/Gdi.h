@@ -1,27 +1,12 @@
 // Painting a window: the paint context a handler opens on the window it
-// paints, and the rectangle type of the window's geometry.
+// paints, the rectangle type of the window's geometry, and the system's
+// metrics (WinTypes.h names them).
 #pragma once
 
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
 
 class CWnd;
-
-#ifndef WM_ICONERASEBKGND
-#define WM_ICONERASEBKGND 0x0027u
-#endif
-#ifndef SM_CXICON
-#define SM_CXICON 11
-#endif
-#ifndef SM_CYICON
-#define SM_CYICON 12
-#endif
-#ifndef ICON_SMALL
-#define ICON_SMALL 0
-#endif
-#ifndef ICON_BIG
-#define ICON_BIG 1
-#endif
 
 class CRect : public platform::Rect {
 public:

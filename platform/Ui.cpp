@@ -1,12 +1,22 @@
 #include "platform/Ui.h"
 
-#include "platform/Dialog.h"
+#include "platform/Paths.h"
 
 namespace platform {
 
 namespace {
 
 UiBackend* g_backend = nullptr;
+
+std::string DisplayNameOf(const std::string& program)
+{
+    const std::size_t slash = program.find_last_of(kPathSeparators);
+    std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
 
 }  // namespace
 
@@ -33,5 +43,13 @@ int RunOpenFileDialog(const OpenFileRequest& request, std::string& answer, std::
 }
 
 WindowHandle GetActiveWindow() { return g_backend ? g_backend->GetActiveWindow() : nullptr; }
+
+IconHandle LoadAppIcon(UINT id) { return g_backend ? g_backend->LoadIconResource(id) : nullptr; }
+
+const std::string& GetAppDisplayName()
+{
+    static const std::string name = DisplayNameOf(ProgramFilePath());
+    return name;
+}
 
 }  // namespace platform

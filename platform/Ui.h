@@ -1,6 +1,6 @@
 // The user-interface operations the tool calls, and the seam a backend fills.
 // Nothing here names a toolkit: the Qt backend, a Win32 backend and the tests'
-// recording backend all implement UiBackend.
+// recording backend all implement UiBackend. Every text is UTF-8 (WinTypes.h).
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -12,20 +12,6 @@
 class CDialog;
 
 namespace platform {
-
-// Open-file dialog flags, as the classic common dialog numbers them.
-#ifndef OFN_OVERWRITEPROMPT
-#define OFN_OVERWRITEPROMPT 0x00000002u
-#endif
-#ifndef OFN_HIDEREADONLY
-#define OFN_HIDEREADONLY 0x00000004u
-#endif
-#ifndef OFN_ALLOWMULTISELECT
-#define OFN_ALLOWMULTISELECT 0x00000200u
-#endif
-#ifndef OFN_EXPLORER
-#define OFN_EXPLORER 0x00080000u
-#endif
 
 // Opaque handle of a top-level window (a dialog or a box); null means none.
 struct WindowTag;
@@ -112,7 +98,8 @@ int RunOpenFileDialog(const OpenFileRequest& request, std::string& answer, std::
 // Icon resource id of the program, shared and never destroyed; null without a backend.
 IconHandle LoadAppIcon(UINT id);
 
-// The running program's file name without directory and extension.
+// The running program's file name without directory and extension: the
+// caption of every box shown without one of its own.
 const std::string& GetAppDisplayName();
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/WinApp.h"
 
-#include "platform/Ui.h"
+#include "platform/ErrorReport.h"
 
 namespace {
 CWinApp* g_pApp = nullptr;
@@ -20,16 +20,16 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 const platform::AppCommandMap* CWinApp::GetMessageMap() const { return &s_messageMap; }
 
-bool CWinApp::OnCmdMsg(UINT nID, CDialog* pSource)
+bool CWinApp::OnCmdMsg(UINT nID, UINT nSourceTemplate)
 {
     for (const platform::AppCommandMap* map = GetMessageMap(); map; map = map->base) {
         for (std::size_t i = 0; i < map->count; ++i) {
             if (map->entries[i].id != nID)
                 continue;
-            CDialog* const pPrevious = m_pCommandSource;
-            m_pCommandSource = pSource;
+            const UINT nPrevious = m_nCommandSource;
+            m_nCommandSource = nSourceTemplate;
             map->entries[i].call(*this);
-            m_pCommandSource = pPrevious;
+            m_nCommandSource = nPrevious;
             return true;
         }
     }
@@ -38,7 +38,7 @@ bool CWinApp::OnCmdMsg(UINT nID, CDialog* pSource)
 
 void CWinApp::OnHelp()
 {
-    const UINT topic = HID_BASE_RESOURCE + (m_pCommandSource ? m_pCommandSource->GetTemplateId() : 0);
+    const UINT topic = HID_BASE_RESOURCE + m_nCommandSource;
     if (platform::UiBackend* ui = platform::GetUiBackend())
         ui->ShowHelp(platform::GetAppDisplayName() + ".HLP", topic);
 }
@@ -46,3 +46,19 @@ void CWinApp::OnHelp()
 CWinApp* AfxGetApp() { return g_pApp; }
 
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+
+namespace platform {
+
+int RunApplication(UiBackend& backend) noexcept
+{
+    UiBackend* const previous = SetUiBackend(&backend);
+    // FALSE, as always here: the program ends without a message loop.
+    const bool ran = RunGuarded(nullptr, [] {
+        if (CWinApp* app = AfxGetApp())
+            app->InitInstance();
+    });
+    SetUiBackend(previous);
+    return ran ? 0 : 1;
+}
+
+}  // namespace platform

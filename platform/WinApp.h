@@ -3,17 +3,17 @@
 // Commands that no dialog table routes (F1's ID_HELP) reach its own table.
 #pragma once
 
-#include "platform/Dialog.h"
+#include "platform/MessageMap.h"
+#include "platform/Ui.h"
+#include "platform/Window.h"
 
 #include <cstddef>
 
-#ifndef ID_HELP
-#define ID_HELP 0xE146u
-#endif
-// Help topics of dialogs are this plus the dialog's template id.
-#ifndef HID_BASE_RESOURCE
-#define HID_BASE_RESOURCE 0x00020000u
-#endif
+// The framework's help command, and the base of dialogs' help topics (this
+// plus the dialog's template id). The framework's own numbers, which
+// <windows.h> does not hold.
+constexpr UINT ID_HELP = 0xE146u;
+constexpr UINT HID_BASE_RESOURCE = 0x00020000u;
 
 class CWinApp;
 
@@ -46,9 +46,9 @@ public:
     virtual BOOL InitInstance();
     virtual const platform::AppCommandMap* GetMessageMap() const;
 
-    // Runs the table's handler for a command that came from pSource; false
-    // when no entry routes it.
-    bool OnCmdMsg(UINT nID, CDialog* pSource);
+    // Runs the table's handler for a command that came from the dialog of
+    // template nSourceTemplate; false when no entry routes it.
+    bool OnCmdMsg(UINT nID, UINT nSourceTemplate);
 
     // Asks the help viewer for the source dialog's topic in the help file
     // named after the program.
@@ -60,8 +60,16 @@ protected:
     static const platform::AppCommandMap s_messageMap;
 
 private:
-    CDialog* m_pCommandSource = nullptr;
+    UINT m_nCommandSource = 0;
 };
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+
+namespace platform {
+// The start-up of both programs: installs the backend, runs the application
+// object's InitInstance (which returns when the main dialog ends) and takes
+// the backend away again. What escapes InitInstance is reported in a box
+// without an owner, and the result is then 1; otherwise 0.
+int RunApplication(UiBackend& backend) noexcept;
+}  // namespace platform

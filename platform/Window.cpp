@@ -1,7 +1,5 @@
-// CWnd's window services, the menu and the paint context: each asks the
-// installed backend and does nothing without one.
-#include "platform/Controls.h"
-#include "platform/Gdi.h"
+#include "platform/Window.h"
+
 #include "platform/Menu.h"
 
 #include <map>
@@ -12,6 +10,32 @@ namespace {
 platform::UiBackend* Ui() { return platform::GetUiBackend(); }
 
 }  // namespace
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    const BOOL wasDisabled = m_bEnabled ? FALSE : TRUE;
+    m_bEnabled = enable != FALSE;
+    if (m_pPeer)
+        m_pPeer->EnabledChanged(m_bEnabled);
+    return wasDisabled;
+}
+
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    if (m_pPeer)
+        m_pPeer->RedrawChanged(bRedraw != FALSE);
+}
+
+void CWnd::AttachControl(int id, platform::ControlPeer* peer)
+{
+    m_nID = id;
+    m_pPeer = peer;
+    if (m_pPeer) {
+        m_pPeer->Attached(this);
+        m_pPeer->EnabledChanged(m_bEnabled);
+        m_pPeer->ItemsReset();
+    }
+}
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert)
 {
@@ -61,31 +85,3 @@ void CWnd::OnPaint()
         Ui()->DefaultPaint(m_hWnd);
 }
 
-BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const char* lpszNewItem)
-{
-    return Ui() ? Ui()->AppendMenuItem(m_hMenu, nFlags, nIDNewItem, lpszNewItem) : FALSE;
-}
-
-CPaintDC::CPaintDC(CWnd* pWnd)
-    : m_hWnd(pWnd->m_hWnd), m_hDC(Ui() ? Ui()->BeginPaint(m_hWnd) : nullptr)
-{
-}
-
-CPaintDC::~CPaintDC()
-{
-    if (Ui())
-        Ui()->EndPaint(m_hWnd, m_hDC);
-}
-
-BOOL CPaintDC::DrawIcon(int x, int y, platform::IconHandle hIcon)
-{
-    return Ui() ? Ui()->DrawIconAt(m_hDC, x, y, hIcon) : FALSE;
-}
-
-namespace platform {
-
-int GetSystemMetrics(int nIndex) { return Ui() ? Ui()->SystemMetric(nIndex) : 0; }
-
-IconHandle LoadAppIcon(UINT id) { return Ui() ? Ui()->LoadIconResource(id) : nullptr; }
-
-}  // namespace platform

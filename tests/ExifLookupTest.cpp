@@ -1,6 +1,7 @@
 // The dimension lookup: the worked example from file, then its rules as a table
 // of small images, then what the load makes of short and odd files.
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "support/TempDir.h"
 #include "support/TiffBuilder.h"

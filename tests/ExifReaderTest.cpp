@@ -1,6 +1,7 @@
 // The image that fetches a file's bytes as reads touch them, and the field
 // and entry readers and the signature test over it.
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "exif/ExifSegments.h"
 #include "support/TempDir.h"

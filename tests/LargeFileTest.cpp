@@ -1,5 +1,6 @@
 // Files far larger than their headers: the measurement reads a few blocks
 // and holds little, however long the file or its chain of segments.
+#include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"

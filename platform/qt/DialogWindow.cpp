@@ -1,5 +1,6 @@
 #include "platform/qt/DialogWindow.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
 #include "platform/qt/DialogUnits.h"
@@ -10,7 +11,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QEventLoop>
@@ -81,7 +81,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
         const QString host = url.host();
         if (!url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost")))
             continue;
-        paths.push_back(QFile::encodeName(url.path()).toStdString());
+        paths.push_back(url.path().toStdString());  // UTF-8, as every path at the seam
     }
     return paths;
 }
@@ -287,9 +287,12 @@ void DialogWindow::paintEvent(QPaintEvent*)
     m_painting = false;
 }
 
+// The handlers below run inside Qt's event delivery: what they throw is
+// reported or dropped here, and never unwinds into Qt.
+
 void DialogWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!LocalFiles(event->mimeData()).empty())
+    if (RunQuietly([&] { return !LocalFiles(event->mimeData()).empty(); }, false))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -297,7 +300,7 @@ void DialogWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!LocalFiles(event->mimeData()).empty())
+    if (RunQuietly([&] { return !LocalFiles(event->mimeData()).empty(); }, false))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -305,17 +308,19 @@ void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void DialogWindow::dropEvent(QDropEvent* event)
 {
-    DroppedFiles files;
-    files.paths = LocalFiles(event->mimeData());
-    if (files.paths.empty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Event dropped;
-    dropped.kind = EventKind::DropFiles;
-    dropped.drop = &files;
-    m_dialog.Dispatch(dropped);
+    RunGuarded(QtUi::Handle(this), [&] {
+        DroppedFiles files;
+        files.paths = LocalFiles(event->mimeData());
+        if (files.paths.empty()) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        Event dropped;
+        dropped.kind = EventKind::DropFiles;
+        dropped.drop = &files;
+        m_dialog.Dispatch(dropped);
+    });
 }
 
 void DialogWindow::PressEnter(QWidget* target)
@@ -340,7 +345,7 @@ void DialogWindow::RouteHelp()
     if (m_dialog.SendCommand(ID_HELP))
         return;
     if (CWinApp* app = AfxGetApp())
-        app->OnCmdMsg(ID_HELP, &m_dialog);
+        app->OnCmdMsg(ID_HELP, m_dialog.GetTemplateId());
 }
 
 bool DialogWindow::HandleKey(QKeyEvent* event, QWidget* target)
@@ -375,17 +380,25 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QWidget* target)
     }
 }
 
+bool DialogWindow::GuardedKey(QKeyEvent* event, QWidget* target)
+{
+    // A key taken care of stays taken care of when what it started fails.
+    bool handled = false;
+    RunGuarded(QtUi::Handle(this), [&] { handled = HandleKey(event, target); });
+    return handled;
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress &&
-        HandleKey(static_cast<QKeyEvent*>(event), qobject_cast<QWidget*>(watched)))
+        GuardedKey(static_cast<QKeyEvent*>(event), qobject_cast<QWidget*>(watched)))
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (HandleKey(event, focusWidget()))
+    if (GuardedKey(event, focusWidget()))
         event->accept();
     else
         QWidget::keyPressEvent(event);
@@ -395,7 +408,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                    : mapToGlobal(QPoint(0, 0));
-    ShowSystemMenu(at);
+    RunGuarded(QtUi::Handle(this), [&] { ShowSystemMenu(at); });
     event->accept();
 }
 

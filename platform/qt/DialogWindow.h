@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Dialog.h"
-#include "res/DialogTemplates.h"
+#include "platform/qt/DialogTemplates.h"
 
 #include <QDialog>
 #include <QPainter>
@@ -77,6 +77,7 @@ protected:
 private:
     // target: the control the key went to.
     bool HandleKey(QKeyEvent* event, QWidget* target);
+    bool GuardedKey(QKeyEvent* event, QWidget* target);
     void PressEnter(QWidget* target);
     void RouteHelp();
     QWidget* CreateControl(const ControlTemplate& control);

@@ -1,5 +1,5 @@
-// The framework's entry point: starts Qt, installs the backend and runs the
-// application object's InitInstance, which returns when the main dialog ends.
+// The program's entry point on Linux: starts Qt, then the framework's
+// start-up with the Qt backend; it returns when the main dialog ends.
 #include "platform/WinApp.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/Startup.h"
@@ -11,10 +11,5 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     platform::qt::PrepareApplication(application);
     platform::qt::QtUi ui;
-    platform::SetUiBackend(&ui);
-    // FALSE, as always here: the program ends without a message loop.
-    if (CWinApp* app = AfxGetApp())
-        app->InitInstance();
-    platform::SetUiBackend(nullptr);
-    return 0;
+    return platform::RunApplication(ui);
 }

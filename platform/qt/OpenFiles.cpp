@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -15,13 +14,12 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <exception>
 #include <limits>
 
 namespace platform::qt {
 
 namespace {
-
-constexpr std::uint32_t kFileMustExist = 0x00001000;  // OFN_FILEMUSTEXIST
 
 // Answers what the user chose, typed or pasted, and reads a typed pattern
 // as a filter of the view, as the Windows dialog does.
@@ -39,9 +37,22 @@ public:
     }
 
     const QStringList& Chosen() const { return m_chosen; }
+    // What accept() threw inside Qt's event delivery, to be thrown again once
+    // the dialog is over.
+    std::exception_ptr Failure() const { return m_failure; }
 
 protected:
     void accept() override
+    {
+        try {
+            Accept();
+        } catch (...) {
+            m_failure = std::current_exception();
+            QDialog::reject();
+        }
+    }
+
+    void Accept()
     {
         const QStringList typed = TypedPaths();
         if (!typed.isEmpty() && FilterView(typed))
@@ -131,6 +142,7 @@ private:
     bool m_mustExist;
     QPointer<QPushButton> m_open;
     QStringList m_chosen;
+    std::exception_ptr m_failure;
 };
 
 }  // namespace
@@ -138,14 +150,14 @@ private:
 int QtUi::OpenFiles(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset)
 {
     QWidget* owner = FindWindow(request.owner);
-    OpenFileDialog dialog(owner, (request.flags & kFileMustExist) != 0);
+    OpenFileDialog dialog(owner, (request.flags & OFN_FILEMUSTEXIST) != 0);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                               : QFileDialog::ExistingFile);
     // The filter's label, with its pattern in brackets unless it shows it
     // already; matched ignoring letter case.
-    const QString label = QString::fromLocal8Bit(request.filterLabel);
-    const QString pattern = QString::fromLocal8Bit(request.filterPattern);
+    const QString label = QString::fromUtf8(request.filterLabel);
+    const QString pattern = QString::fromUtf8(request.filterPattern);
     if (!pattern.isEmpty()) {
         const QString shown = QLatin1Char('(') + pattern + QLatin1Char(')');
         dialog.setNameFilter(label.contains(shown, Qt::CaseInsensitive) ? label
@@ -153,12 +165,16 @@ int QtUi::OpenFiles(const OpenFileRequest& request, std::string& answer, std::si
     }
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 
-    if (RunNested(dialog, owner) != QDialog::Accepted)
+    const int result = RunNested(dialog, owner);
+    if (dialog.Failure())
+        std::rethrow_exception(dialog.Failure());
+    if (result != QDialog::Accepted)
         return IDCANCEL;
 
+    // Paths cross the seam in UTF-8, as Qt 6 hands them to Linux's file calls.
     std::vector<std::string> paths;
     for (const QString& file : dialog.Chosen())
-        paths.push_back(QFile::encodeName(file).toStdString());
+        paths.push_back(file.toStdString());
     return LayOutOpenFileAnswer(paths, answer, fileOffset) ? IDOK : IDCANCEL;
 }
 

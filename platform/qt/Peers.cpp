@@ -1,6 +1,7 @@
 #include "platform/qt/Peers.h"
 
 #include "platform/Dialog.h"
+#include "platform/ErrorReport.h"
 #include "platform/qt/QtUi.h"
 
 #include <QEvent>
@@ -41,11 +42,16 @@ int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid
 
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
-    std::string text;
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows || !m_list ||
-        m_list->GetText(index.row(), text) == LB_ERR)
-        return {};
-    return QString::fromLocal8Bit(text.c_str());
+    // Called from the view's drawing: a copy that fails draws nothing.
+    return RunQuietly(
+        [&]() -> QVariant {
+            std::string text;
+            if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows || !m_list ||
+                m_list->GetText(index.row(), text) == LB_ERR)
+                return {};
+            return QString::fromUtf8(text.c_str());
+        },
+        QVariant());
 }
 
 void ListModel::Show(const CListBox* list)

@@ -17,18 +17,16 @@ namespace platform::qt {
 
 namespace {
 
-constexpr UINT kIconMask = 0x000000F0;
+// The low four bits of a system command are the platform's own.
 constexpr UINT kSysCommandMask = 0xFFF0;
-constexpr UINT kScMinimize = 0xF020;
-constexpr UINT kScRestore = 0xF120;
 
 QMessageBox::Icon BoxIcon(UINT flags)
 {
-    switch (flags & kIconMask) {
-    case 0x10: return QMessageBox::Critical;     // MB_ICONERROR
-    case 0x20: return QMessageBox::Question;     // MB_ICONQUESTION
-    case 0x30: return QMessageBox::Warning;      // MB_ICONWARNING
-    case 0x40: return QMessageBox::Information;  // MB_ICONINFORMATION
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }
@@ -82,9 +80,9 @@ int QtUi::MessageBox(WindowHandle owner, const char* text, const char* caption, 
 {
     QWidget* ownerWidget = FindWindow(owner);
     QMessageBox box(ownerWidget);
-    box.setWindowTitle(QString::fromLocal8Bit(caption));
+    box.setWindowTitle(QString::fromUtf8(caption));
     // The text keeps its CR LF; the box shows one line break for it.
-    box.setText(QString::fromLocal8Bit(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setText(QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(BoxIcon(flags));
     box.setStandardButtons(QMessageBox::Ok);
@@ -251,10 +249,10 @@ void QtUi::DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t)
     case SC_CLOSE:
         dialog->Dialog().SendCommand(IDCANCEL);  // closing a dialog cancels it
         break;
-    case kScMinimize:
+    case SC_MINIMIZE:
         dialog->showMinimized();
         break;
-    case kScRestore:
+    case SC_RESTORE:
         dialog->showNormal();
         break;
     default:

@@ -2,9 +2,11 @@
 #include "platform/win32/Win32Peers.h"
 
 #include "platform/Dialog.h"
+#include "platform/ErrorReport.h"
 #include "platform/WinApp.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct DialogSite {
     CDialog* dialog;
     HWND owner;
     std::vector<std::unique_ptr<ControlWindowPeer>> peers;
+    std::exception_ptr failure;  // thrown inside EnumChildWindows, thrown again after it
 };
 
 struct TemplateHead {
@@ -89,16 +92,21 @@ BOOL CALLBACK AddPeer(HWND child, LPARAM param)
     auto* site = reinterpret_cast<DialogSite*>(param);
     if (GetParent(child) != reinterpret_cast<HWND>(site->dialog->m_hWnd))
         return TRUE;
-    wchar_t cls[32] = {};
-    GetClassNameW(child, cls, 32);
-    std::unique_ptr<ControlWindowPeer> peer;
-    if (lstrcmpiW(cls, L"ListBox") == 0)
-        peer = std::make_unique<ListBoxPeer>(child);
-    else
-        peer = std::make_unique<ControlWindowPeer>(child);
-    site->dialog->RegisterPeer(GetDlgCtrlID(child), peer.get());
-    site->peers.push_back(std::move(peer));
-    return TRUE;
+    try {
+        wchar_t cls[32] = {};
+        GetClassNameW(child, cls, 32);
+        std::unique_ptr<ControlWindowPeer> peer;
+        if (lstrcmpiW(cls, L"ListBox") == 0)
+            peer = std::make_unique<ListBoxPeer>(child);
+        else
+            peer = std::make_unique<ControlWindowPeer>(child);
+        site->peers.push_back(std::move(peer));
+        site->dialog->RegisterPeer(GetDlgCtrlID(child), site->peers.back().get());
+        return TRUE;
+    } catch (...) {
+        site->failure = std::current_exception();
+        return FALSE;  // stops the enumeration
+    }
 }
 
 ListBoxPeer* FindListPeer(DialogSite& site, HWND window)
@@ -114,6 +122,8 @@ INT_PTR InitDialog(HWND hwnd, DialogSite& site)
     CDialog& dialog = *site.dialog;
     dialog.m_hWnd = Handle(hwnd);
     EnumChildWindows(hwnd, AddPeer, reinterpret_cast<LPARAM>(&site));
+    if (site.failure)
+        std::rethrow_exception(site.failure);
 
     RECT before;
     GetWindowRect(hwnd, &before);
@@ -147,7 +157,7 @@ DroppedFiles DroppedPaths(HDROP drop)
     return files;
 }
 
-INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
@@ -204,18 +214,27 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         // F1: the dialog's table first, then the application's (ID_HELP).
         if (!dialog.SendCommand(ID_HELP))
             if (CWinApp* app = AfxGetApp())
-                app->OnCmdMsg(ID_HELP, &dialog);
+                app->OnCmdMsg(ID_HELP, dialog.GetTemplateId());
         return TRUE;
     default:
         return FALSE;
     }
 }
 
+// The system calls this: whatever the program throws is reported here, in a
+// box owned by the dialog, and goes no further.
+INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR result = FALSE;
+    RunGuarded(Handle(hwnd), [&] { result = HandleMessage(hwnd, message, wParam, lParam); });
+    return result;
+}
+
 }  // namespace
 
 int RunDialog(HINSTANCE instance, CDialog& dialog, HWND owner)
 {
-    DialogSite site{instance, &dialog, owner, {}};
+    DialogSite site{instance, &dialog, owner, {}, {}};
     const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.GetTemplateId()), owner,
                                            DialogProc, reinterpret_cast<LPARAM>(&site));
     for (const auto& peer : site.peers)

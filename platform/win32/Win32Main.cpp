@@ -1,6 +1,6 @@
-// The framework's entry point on Windows: installs the Win32 backend and runs
-// the application object's InitInstance, which returns when the main dialog
-// ends; the process then ends without a message loop of its own.
+// The program's entry point on Windows: the framework's start-up with the
+// Win32 backend; it returns when the main dialog ends, and the process then
+// ends without a message loop of its own.
 #include "platform/win32/Win32Ui.h"
 
 #include "platform/WinApp.h"
@@ -8,9 +8,5 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     platform::win32::Win32Ui ui(instance);
-    platform::SetUiBackend(&ui);
-    if (CWinApp* app = AfxGetApp())
-        app->InitInstance();
-    platform::SetUiBackend(nullptr);
-    return 0;
+    return platform::RunApplication(ui);
 }

@@ -10,6 +10,7 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace platform::win32 {
@@ -24,12 +25,15 @@ struct Answer {
     std::vector<wchar_t> buffer;
     OPENFILENAMEW* ofn = nullptr;  // the structure the dialog reads
     WNDPROC dialogProc = nullptr;
+    // What growing threw inside the dialog's procedures, thrown again once
+    // the dialog is over (the answer, not grown, then fails as too small).
+    std::exception_ptr failure;
 };
 
 // The answer is at most the folder and its NUL, then each name of the field
 // with a NUL (in the field each has two quotes and a blank), and one more
 // NUL; typed paths that leave the folder are counted in twice over.
-void Grow(HWND dialog, Answer& answer)
+void GrowUnguarded(HWND dialog, Answer& answer)
 {
     const LRESULT folder = SendMessageW(dialog, CDM_GETFOLDERPATH, 0, 0);
     const LRESULT spec = SendMessageW(dialog, CDM_GETSPEC, 0, 0);
@@ -41,6 +45,17 @@ void Grow(HWND dialog, Answer& answer)
     answer.buffer.assign(std::max(need, 2 * answer.buffer.size()), L'\0');
     answer.ofn->lpstrFile = answer.buffer.data();
     answer.ofn->nMaxFile = static_cast<DWORD>(answer.buffer.size());
+}
+
+// Called from the dialog's procedures: nothing may unwind into them.
+void Grow(HWND dialog, Answer& answer) noexcept
+{
+    try {
+        GrowUnguarded(dialog, answer);
+    } catch (...) {
+        if (!answer.failure)
+            answer.failure = std::current_exception();
+    }
 }
 
 // In front of the dialog's own procedure: OK, by the button or by Enter in
@@ -116,7 +131,10 @@ int Win32Ui::OpenFiles(const OpenFileRequest& request, std::string& answer, std:
     ofn.lpfnHook = Hook;
     ofn.lCustData = reinterpret_cast<LPARAM>(&grown);
     grown.ofn = &ofn;
-    if (!GetOpenFileNameW(&ofn))
+    const BOOL chosen = GetOpenFileNameW(&ofn);
+    if (grown.failure)
+        std::rethrow_exception(grown.failure);
+    if (!chosen)
         return IDCANCEL;
     // The dialog answers in the buffer last given to it.
     return NarrowFileAnswer(grown.buffer.data(), grown.buffer.size(), ofn.nFileOffset, answer, fileOffset)

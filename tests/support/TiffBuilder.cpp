@@ -116,3 +116,11 @@ std::size_t TiffOffset(const Bytes& file)
             return i + id.size();
     return 0;
 }
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ Bytes DimensionsTiff(bool bigEndian, std::uint32_t width, std::uint32_t height,
 
 // File head FF D8 FF E1 <len> followed by payload, as the lookup sees a file.
 Bytes App1File(const Bytes& payload);
+
+// The parts one after the other.
+Bytes Join(std::initializer_list<Bytes> parts);
 
 // One JPEG marker segment: FF, the marker, the length (payload + 2) and the
 // payload; lengthField overrides the length when it is not -1.

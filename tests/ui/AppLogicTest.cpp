@@ -221,10 +221,10 @@ TEST_F(Shell, HelpGoesToTheApplicationWithTheDialogsTopic)
 {
     EXPECT_FALSE(dlg.SendCommand(ID_HELP));  // no dialog table routes it
     TestApp app;
-    EXPECT_TRUE(app.OnCmdMsg(ID_HELP, &dlg));
+    EXPECT_TRUE(app.OnCmdMsg(ID_HELP, dlg.GetTemplateId()));
     CAboutDlg about;
-    EXPECT_TRUE(app.OnCmdMsg(ID_HELP, &about));
-    EXPECT_FALSE(app.OnCmdMsg(IDOK, &dlg));
+    EXPECT_TRUE(app.OnCmdMsg(ID_HELP, about.GetTemplateId()));
+    EXPECT_FALSE(app.OnCmdMsg(IDOK, dlg.GetTemplateId()));
     ASSERT_EQ(ui.help.size(), 2u);
     EXPECT_EQ(ui.help[0].file, platform::GetAppDisplayName() + ".HLP");
     EXPECT_EQ(ui.help[0].topic, 0x20066u);

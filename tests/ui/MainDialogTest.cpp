@@ -4,7 +4,7 @@
 
 #include "app/ExifToolDlg.h"
 #include "platform/qt/DialogUnits.h"
-#include "res/DialogTemplates.h"
+#include "platform/qt/DialogTemplates.h"
 #include "res/resource.h"
 #include "support/ButtonStates.h"
 #include "support/TempDir.h"

@@ -4,10 +4,11 @@
 # under Wine in a throw-away prefix on a private Xvfb display: the engine and
 # command tests, and the smoke test of the real dialog.
 #
-# Usage: platform/win32/ci.sh [BUILD-DIR]    (default: build-win)
+# Usage: scripts/wine-tests.sh [BUILD-DIR]    (default: build-win)
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/.." && pwd)
 cd "$root"
 build=$root/${1:-build-win}
 jobs=$(nproc)
@@ -19,7 +20,7 @@ if [ "$(id -u)" = 0 ] && ! setpriv --reuid=nobody --regid=nogroup --clear-groups
     echo "Windows build in $build: nobody cannot reach $root"
 fi
 
-# A new prefix every run; the build already uses it to list the tests.
+# A new prefix every run (the build already uses it to list the tests).
 wine_dir=$build/wine
 run() { bash "$here/wine-run.sh" "$wine_dir" "$@"; }
 
@@ -33,27 +34,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-bash "$here/build-deps.sh" "$root/build-win-deps"
+bash "$here/win-deps.sh" "$root/build-win-deps"
 
+# The prefix is made here, once, and used only when Wine has finished making
+# it. Left to the first program run in it, it was made by two test listings
+# at once (the build runs them in parallel), while Wine's first boot went on
+# in the background: a test started meanwhile saw a prefix half set up, which
+# is how a file-attribute test failed once right after the prefix was made.
 rm -rf "$wine_dir"
+run wineboot --init
+run wineserver -w
+cp "$here/wine-prefix.reg" "$wine_dir/"
+run regedit /S "Z:${wine_dir//\//\\}\\wine-prefix.reg"
+run wineserver -w
+
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DQUORVALE_WIN_DEPS="$root/build-win-deps/prefix" -DQUORVALE_UI=ON -DQUORVALE_TESTS=ON -DQUORVALE_WERROR=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$here/wine-run.sh;$wine_dir"
 cmake --build "$build" -j"$jobs"
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=:$(cat "$tmp/display")
+start_xvfb "$tmp"
 
 run wineserver -p
-cp "$here/wine-prefix.reg" "$wine_dir/"
-run regedit /S "Z:${wine_dir//\//\\}\\wine-prefix.reg"
-# A test that fails under Wine gets one more try: a file-attribute test was once
-# seen failing right after the prefix was made and never again in 30 reruns.
-# A real fault fails both tries.
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

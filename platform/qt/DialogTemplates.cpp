@@ -1,4 +1,4 @@
-#include "res/DialogTemplates.h"
+#include "platform/qt/DialogTemplates.h"
 
 #include "res/resource.h"
 #include "res/version.h"

@@ -4,13 +4,13 @@
 # It lands in BUILD-DIR/quorvale-<version>-win64.zip. The Windows builds of
 # the libraries are made once into build-win-deps/ (shared with the tests).
 #
-# Usage: platform/win32/zip.sh [BUILD-DIR]    (default: build-win-pkg)
+# Usage: scripts/win-zip.sh [BUILD-DIR]    (default: build-win-pkg)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 build=${1:-build-win-pkg}
 
 bash ./deps.sh package
-bash platform/win32/build-deps.sh build-win-deps
+bash scripts/win-deps.sh build-win-deps
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
     -DQUORVALE_WIN_DEPS="$PWD/build-win-deps/prefix" -DCMAKE_BUILD_TYPE=Release \

@@ -3,15 +3,15 @@
 # README.txt and LICENSE.txt (Windows line ends); the program without debug
 # information and with its application manifest.
 #
-# Usage: platform/win32/check-zip.sh [BUILD-DIR]    (default: build-win-pkg)
+# Usage: scripts/check-zip.sh [BUILD-DIR]    (default: build-win-pkg)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 build=${1:-build-win-pkg}
 fail() { echo "check-zip.sh: $*" >&2; exit 1; }
 
 shopt -s nullglob
 zips=("$PWD/$build"/quorvale-*-win64.zip)
-[ ${#zips[@]} -eq 1 ] || fail "expected one quorvale-*-win64.zip in $build (platform/win32/zip.sh makes it)"
+[ ${#zips[@]} -eq 1 ] || fail "expected one quorvale-*-win64.zip in $build (scripts/win-zip.sh makes it)"
 zip=${zips[0]}
 name=$(basename "$zip" .zip)
 version=${name#quorvale-}

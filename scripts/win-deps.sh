@@ -9,11 +9,11 @@
 # machine's own Debian entries turned into "deb-src" ones; the system's apt
 # files are read, never changed.
 #
-# Usage: build-deps.sh DEPS-FOLDER
+# Usage: scripts/win-deps.sh DEPS-FOLDER
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$here/.." && pwd)
 deps=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$deps/prefix
 toolchain=$root/cmake/mingw-w64.cmake

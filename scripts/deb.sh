@@ -3,9 +3,9 @@
 # optimisation and hardening flags, packed by CPack from the install rules.
 # It lands in BUILD-DIR/quorvale_<version>_amd64.deb.
 #
-# Usage: platform/qt/deb.sh [BUILD-DIR]    (default: build-pkg)
+# Usage: scripts/deb.sh [BUILD-DIR]    (default: build-pkg)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 build=${1:-build-pkg}
 
 bash ./deps.sh package

@@ -1,4 +1,5 @@
-// The dialog templates of res/dialogs.inc as data a backend builds windows from.
+// The dialog templates of res/dialogs.inc as data the Qt backend builds
+// windows from (the Win32 program compiles the same data into its resources).
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -6,15 +6,16 @@
 # nothing is left behind. Needs root (or sudo) and a package made by deb.sh;
 # a quorvale package installed before is purged first.
 #
-# Usage: platform/qt/check-deb.sh [BUILD-DIR]    (default: build-pkg)
+# Usage: scripts/check-deb.sh [BUILD-DIR]    (default: build-pkg)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+source "$(dirname "$0")/xvfb.sh"
+cd "$(dirname "$0")/.."
 build=${1:-build-pkg}
 
 shopt -s nullglob
 debs=("$PWD/$build"/quorvale_*_amd64.deb)
 if [ ${#debs[@]} -ne 1 ]; then
-  echo "check-deb.sh: expected one quorvale_*_amd64.deb in $build (platform/qt/deb.sh makes it)" >&2
+  echo "check-deb.sh: expected one quorvale_*_amd64.deb in $build (scripts/deb.sh makes it)" >&2
   exit 1
 fi
 deb=${debs[0]}
@@ -68,14 +69,7 @@ echo "== the installed program's main window"
 # An ordinary user runs it: the installed files must be readable by anyone.
 as_user=()
 if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(cat "$tmp/display")
+start_xvfb "$tmp" || fail "no display"
 (cd / && exec env -u QT_QPA_PLATFORM HOME=/nonexistent XDG_RUNTIME_DIR= "${as_user[@]}" quorvale) \
   >"$tmp/program.log" 2>&1 &
 program=$!
