@@ -6,6 +6,7 @@
 #include "support/DialogFixture.h"
 #include "support/HostileFiles.h"
 #include "support/JpegMaker.h"
+#include "support/Unprivileged.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -118,37 +118,6 @@ TEST_F(WriteFault, AFileChangedSinceItWasMeasuredIsNotWritten)
 
 namespace {
 
-// Runs body in a child process and returns what it returned, or why the
-// child did not end normally (a signal that killed it, say).
-std::string InChild(const std::function<std::string()>& body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid < 0)
-        return "fork failed";
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string result = body();
-        const ssize_t ignored = write(fds[1], result.data(), result.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string result;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return "killed by signal " + std::to_string(WTERMSIG(status));
-    return result;
-}
-
 std::string BoxTexts(const std::vector<RecordedBox>& boxes)
 {
     std::string all;
@@ -188,7 +157,7 @@ TEST_F(WriteFault, AFileSizeLimitInsideAValueLeavesItWhole)
         SCOPED_TRACE(c.name);
         dlg.m_lstFiles.ResetContent();
         const std::string path = List("a.jpg", original);
-        const std::string result = InChild([&] {
+        const std::string result = RunInChild([&] {
             // As in a program that never touched the signal: the file layer
             // must keep it from ending the process.
             std::signal(SIGXFSZ, SIG_DFL);

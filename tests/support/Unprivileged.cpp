@@ -9,11 +9,8 @@ namespace {
 constexpr uid_t kNobody = 65534;
 }
 
-std::string RunUnprivileged(const std::function<std::string()>& body)
+std::string RunInChild(const std::function<std::string()>& body)
 {
-    if (geteuid() != 0)
-        return body();
-
     int fds[2];
     if (pipe(fds) != 0)
         return "pipe failed";
@@ -22,11 +19,7 @@ std::string RunUnprivileged(const std::function<std::string()>& body)
         return "fork failed";
     if (pid == 0) {
         close(fds[0]);
-        std::string result;
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            result = "cannot drop privileges";
-        else
-            result = body();
+        const std::string result = body();
         const char* p = result.data();
         std::size_t left = result.size();
         while (left > 0) {
@@ -47,9 +40,22 @@ std::string RunUnprivileged(const std::function<std::string()>& body)
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return result + " (child killed by signal " + std::to_string(WTERMSIG(status)) + ")";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         result += " (child ended abnormally)";
     return result;
+}
+
+std::string RunUnprivileged(const std::function<std::string()>& body)
+{
+    if (geteuid() != 0)
+        return body();
+    return RunInChild([&]() -> std::string {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            return "cannot drop privileges";
+        return body();
+    });
 }
 
 void ShareFolder(const std::string& folder) { chmod(folder.c_str(), 0755); }

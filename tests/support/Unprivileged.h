@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+// Runs body in a child process and returns what it returned, with a note
+// when the child did not end normally (a signal that killed it, say).
+std::string RunInChild(const std::function<std::string()>& body);
+
 // Runs body (in a child as nobody when we are root) and returns what it
 // returned: an empty string for success, else a description of the failure.
 std::string RunUnprivileged(const std::function<std::string()>& body);
