@@ -1,6 +1,6 @@
 // Binary file access as the commands need it: exclusive open of an existing
-// file for reading (flags 0) or reading and writing (flags 2), length, seek,
-// read, positioned read, in-place overwrite, close. Every failure throws
+// file for reading (flags 0) or reading and writing (flags 2), length,
+// identity, positioned read, in-place overwrite, close. Every failure throws
 // CFileException.
 #pragma once
 
@@ -34,13 +34,9 @@ public:
 
     std::uint64_t GetLength() const;
     CFileIdentity GetIdentity() const;
-    void SeekToBegin(std::uint64_t offset);  // position from the start of the file
-    // Reads up to count bytes; returns how many were delivered (fewer at end of file).
-    std::size_t Read(void* buffer, std::size_t count);
-    // The same at offset, whatever the position (which it may move).
+    // Reads up to count bytes at offset; returns how many were delivered
+    // (fewer at the end of the file).
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
-    // Writes all count bytes; a short write is cause diskFull with the full path.
-    void Write(const void* buffer, std::size_t count);
     // Replaces count bytes at offset, in place: they must lie inside the file,
     // which is never lengthened or shortened (cause endOfFile otherwise). A
     // write that fails or falls short first puts back the bytes it had already

@@ -12,7 +12,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(FileLayer, OpenCauses)
@@ -91,30 +90,24 @@ TEST(FileLayer, FailedWriteCarriesTheFullPath)
 {
     // A file-size limit makes the write fail the way a full disk does.
     TempDir dir;
-    dir.Write("a.jpg", {1, 2, 3});
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    dir.Write("a.jpg", Bytes(10000, 1));
+    const std::string result = RunInChild([&]() -> std::string {
         std::signal(SIGXFSZ, SIG_DFL);  // the file layer must keep it from ending the process
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         if (chdir(dir.path().c_str()) != 0)
-            _exit(2);
+            return "chdir failed";
         try {
             CFile file("a.jpg", CFile::modeReadWrite);  // relative on purpose
-            file.SeekToBegin(8192);
-            file.Write("x", 1);
+            file.Overwrite(8192, "x", 1);
         } catch (const CFileException& e) {
-            _exit(e.m_cause == CFileException::diskFull && e.m_strFileName == dir.path() + "/a.jpg"
-                      ? 0
-                      : 1);
+            if (e.m_cause != CFileException::diskFull)
+                return "cause " + std::to_string(e.m_cause);
+            return e.m_strFileName == dir.path() + "/a.jpg" ? "" : "named " + e.m_strFileName;
         }
-        _exit(3);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return "the write past the limit succeeded";
+    });
+    EXPECT_EQ(result, "");
 }
 
 TEST(FileLayer, StreamOpensOnlyOrdinaryFiles)

@@ -197,36 +197,6 @@ CFileIdentity CFile::GetIdentity() const
     return id;
 }
 
-void CFile::SeekToBegin(std::uint64_t offset)
-{
-    if (m_hFile < 0)
-        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX)
-        || lseek(Fd(m_hFile), static_cast<off_t>(offset), SEEK_SET) < 0)
-        ThrowCause(CFileException::badSeek, errno, std::string());
-}
-
-std::size_t CFile::Read(void* buffer, std::size_t count)
-{
-    if (m_hFile < 0)
-        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t chunk = count - done < (1u << 30) ? count - done : (1u << 30);
-        const ssize_t n = read(Fd(m_hFile), out + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Throw(errno, std::string());
-        }
-        if (n == 0)
-            break;  // end of file: the caller sees the short count
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
 {
     if (m_hFile < 0)
@@ -248,25 +218,6 @@ std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
         done += static_cast<std::size_t>(n);
     }
     return done;
-}
-
-void CFile::Write(const void* buffer, std::size_t count)
-{
-    if (m_hFile < 0)
-        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
-    const auto* in = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = write(Fd(m_hFile), in + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Throw(errno, m_strFilePath);
-        }
-        if (n == 0)
-            ThrowCause(CFileException::diskFull, ENOSPC, m_strFilePath);
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)

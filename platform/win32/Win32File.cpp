@@ -227,36 +227,6 @@ CFileIdentity CFile::GetIdentity() const
     return id;
 }
 
-void CFile::SeekToBegin(std::uint64_t offset)
-{
-    if (m_hFile == kClosed)
-        Throw(ERROR_INVALID_HANDLE, std::string());
-    if (offset > static_cast<std::uint64_t>(INT64_MAX))
-        Throw(ERROR_NEGATIVE_SEEK, std::string());
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(Handle(m_hFile), to, nullptr, FILE_BEGIN))
-        ThrowLast(std::string());
-}
-
-std::size_t CFile::Read(void* buffer, std::size_t count)
-{
-    if (m_hFile == kClosed)
-        Throw(ERROR_INVALID_HANDLE, std::string());
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const DWORD chunk = static_cast<DWORD>(count - done < (1u << 30) ? count - done : (1u << 30));
-        DWORD n = 0;
-        if (!ReadFile(Handle(m_hFile), out + done, chunk, &n, nullptr))
-            ThrowLast(std::string());
-        if (n == 0)
-            break;  // end of file: the caller sees the short count
-        done += n;
-    }
-    return done;
-}
-
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
 {
     if (m_hFile == kClosed)
@@ -277,23 +247,6 @@ std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
         done += n;
     }
     return done;
-}
-
-void CFile::Write(const void* buffer, std::size_t count)
-{
-    if (m_hFile == kClosed)
-        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
-    const auto* in = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const DWORD chunk = static_cast<DWORD>(count - done < (1u << 30) ? count - done : (1u << 30));
-        DWORD n = 0;
-        if (!WriteFile(Handle(m_hFile), in + done, chunk, &n, nullptr))
-            ThrowLast(m_strFilePath);
-        if (n == 0)
-            Throw(ERROR_DISK_FULL, m_strFilePath);  // a short write
-        done += n;
-    }
 }
 
 void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
