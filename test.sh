@@ -17,6 +17,8 @@ bash scripts/fuzz.sh 20
 cmake -S . -B build-asan -DQUORVALE_WERROR=ON -DQUORVALE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# And that build's real program through a scripted session on a private display.
+bash scripts/asan-session.sh build-asan
 
 # The Windows program and its tests, cross-built and run under Wine.
 bash scripts/wine-tests.sh

@@ -39,8 +39,16 @@ mkdir "$files"
 
 start_xvfb "$tmp" || fail "no display"
 # A window manager, so that a window can be activated and given the keys.
-openbox --sm-disable >"$tmp/wm.log" 2>&1 &
+# The program starts only once the manager runs: a window mapped while it is
+# still starting up can be left unmapped for good.
+openbox --sm-disable --startup "touch $tmp/wm-ready" >"$tmp/wm.log" 2>&1 &
 wm=$!
+for _ in $(seq 600); do
+    [ -e "$tmp/wm-ready" ] && break
+    kill -0 "$wm" 2>/dev/null || fail "the window manager ended: $(cat "$tmp/wm.log")"
+    sleep 0.1
+done
+[ -e "$tmp/wm-ready" ] || fail "the window manager did not start within 60 s"
 
 # Any report ends the program with a status of its own; leaks are looked for
 # at exit. The open-file dialog starts in the folder of the files.
