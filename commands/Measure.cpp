@@ -7,6 +7,7 @@
 #include "platform/Stream.h"
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 void CExifToolDlg::MeasureListItem(int nIndex)
@@ -34,9 +35,12 @@ void CExifToolDlg::MeasureListItem(int nIndex)
 
 void CExifToolDlg::MeasureImage()
 {
-    FILE* stream = platform::OpenReadStream(g_szCurrentPath);
+    // Closed however the probe ends: an error reported from inside it passes
+    // on as an exception, and a stream left open would keep Windows from
+    // opening the file again.
+    const std::unique_ptr<FILE, int (*)(FILE*)> stream(platform::OpenReadStream(g_szCurrentPath),
+                                                       &std::fclose);
     if (!stream)
         return;  // not reported here: the Exif load's open says why
-    ProbeJpegSize(stream, &m_nImageWidth, &m_nImageHeight);
-    std::fclose(stream);
+    ProbeJpegSize(stream.get(), &m_nImageWidth, &m_nImageHeight);
 }

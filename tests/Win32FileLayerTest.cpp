@@ -88,7 +88,7 @@ TEST(Win32FileLayer, FailedWriteCarriesTheFullPath)
     ASSERT_TRUE(SetCurrentDirectoryW(platform::win32::Widen(dir.path().c_str()).c_str()));
     try {
         CFile file("a.jpg", CFile::modeRead);  // relative on purpose; writing is refused
-        file.Write("x", 1);
+        file.Overwrite(1, "x", 1);
         ADD_FAILURE() << "wrote through a read-only handle";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::accessDenied);
