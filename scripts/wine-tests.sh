@@ -55,5 +55,9 @@ cmake --build "$build" -j"$jobs"
 
 start_xvfb "$tmp"
 
+# A server that stays, and Wine's own services started now, with no output
+# to hold: started by the first test instead, they would keep that test's
+# output pipe open and ctest would wait for it for ever.
 run wineserver -p
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+run wineboot </dev/null >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
