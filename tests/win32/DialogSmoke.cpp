@@ -10,6 +10,7 @@
 #include "support/HeldOpen.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
+#include "Smoke.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,65 +23,11 @@ namespace {
 
 using platform::win32::Narrow;
 using platform::win32::Widen;
-
-int g_failures = 0;
-int g_checks = 0;
-
-void Check(bool ok, const std::string& what)
-{
-    ++g_checks;
-    if (!ok)
-        ++g_failures;
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-}
-
-std::wstring Text(HWND window)
-{
-    const int n = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    if (n <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-}
+using smoke::Check;
+using smoke::Text;
+using smoke::WaitFor;
 
 std::string U8(const std::wstring& text) { return Narrow(text.c_str()); }
-
-struct Find {
-    DWORD pid;
-    std::function<bool(HWND)> match;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK EnumTop(HWND window, LPARAM param)
-{
-    auto* find = reinterpret_cast<Find*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t cls[16] = {};
-    GetClassNameW(window, cls, 16);
-    if (pid == find->pid && IsWindowVisible(window) && lstrcmpW(cls, L"#32770") == 0
-        && find->match(window)) {
-        find->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible top-level dialog of the process that matches, waiting up to 20 s.
-HWND WaitFor(DWORD pid, const std::function<bool(HWND)>& match)
-{
-    for (int i = 0; i < 400; ++i) {
-        Find find{pid, match};
-        EnumWindows(EnumTop, reinterpret_cast<LPARAM>(&find));
-        if (find.found)
-            return find.found;
-        Sleep(50);
-    }
-    return nullptr;
-}
 
 bool WaitGone(HWND window)
 {
@@ -259,7 +206,6 @@ void Drive(const PROCESS_INFORMATION& process, const std::string& folder, const 
 
 int main()
 {
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     TempDir dir;
     const std::string& folder = dir.path();  // UTF-8, the platform's separators
     const Bytes wrongA = MakeExifJpeg(64, 48, 1, 1);
@@ -270,30 +216,14 @@ int main()
     const std::string c = dir.Write("相片.jpg", right);
     dir.Write("not-a.jpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
 
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring exe(self);
-    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"quorvale.exe";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::printf("cannot start %s: error %lu\n", U8(exe).c_str(), GetLastError());
+    PROCESS_INFORMATION process;
+    if (!smoke::StartProgram(process))
         return 1;
-    }
     try {
         Drive(process, folder, a, b, c, right);
     } catch (const std::exception& e) {
         Check(false, std::string("the session ended early: ") + e.what());
     }
-    // Whatever happened, the program does not outlive the test.
-    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-
-    std::printf("%d passed, %d failed\n", g_checks - g_failures, g_failures);
-    return g_failures == 0 ? 0 : 1;
+    smoke::EndProgram(process);
+    return smoke::Summary();
 }
