@@ -57,7 +57,6 @@ public:
     void Keep(std::int64_t offset, std::size_t n) const;
     // Stops fetching: the file is about to close.
     void Detach() { m_pFile = nullptr; m_memory.clear(); m_memory.shrink_to_fit(); m_bAttached = false; }
-    bool Attached() const { return m_bAttached; }
 
     // The answer of the search for the TIFF header (ExifSegments.cpp), kept
     // because the search may walk many segments and must also hold after
