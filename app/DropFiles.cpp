@@ -2,7 +2,7 @@
 // dialog's answer is, a folder adds every JPEG file under it.
 #include "app/ExifToolDlg.h"
 
-#include "platform/Directory.h"
+#include "platform/files/Directory.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,8 @@
 // selected item or all of them, and what each step enables.
 #include "app/ExifToolDlg.h"
 
-#include "platform/Directory.h"
-#include "platform/Paths.h"
+#include "platform/files/Directory.h"
+#include "platform/files/Paths.h"
 
 #include <string>
 

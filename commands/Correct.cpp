@@ -5,7 +5,7 @@
 #include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "exif/ValueEncoding.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <cstring>
 

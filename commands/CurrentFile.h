@@ -4,7 +4,7 @@
 #pragma once
 
 #include "exif/ExifImage.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 #include <memory>
 

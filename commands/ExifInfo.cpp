@@ -4,7 +4,7 @@
 #include "commands/CurrentFile.h"
 #include "exif/ExifImage.h"
 #include "exif/ExifLookup.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 int CExifToolDlg::ReadValue(int& nCursor, std::uint32_t& value, unsigned nBytes, BOOL bBigEndian)
 {

@@ -3,8 +3,8 @@
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
 #include "jpeg/JpegProbe.h"
-#include "platform/File.h"
-#include "platform/Stream.h"
+#include "platform/files/File.h"
+#include "platform/files/Stream.h"
 
 #include <cerrno>
 #include <memory>

@@ -8,7 +8,7 @@
 // Every read of those untrusted bytes goes through one bounds check (Copy).
 #pragma once
 
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/ErrorReport.h"
 
-#include "platform/FileException.h"
+#include "platform/files/FileException.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 

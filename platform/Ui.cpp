@@ -1,6 +1,6 @@
 #include "platform/Ui.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace platform {
 

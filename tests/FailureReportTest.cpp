@@ -2,7 +2,7 @@
 // by the dialog, and the dialog goes on; an exception thrown from a box that
 // libjpeg's callbacks show crosses the library without unwinding it and is
 // reported the same way.
-#include "platform/FileException.h"
+#include "platform/files/FileException.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
 #include "support/JpegMaker.h"

@@ -1,6 +1,6 @@
 // Positioned reads, identity and in-place writes through the file layer, the same on every
 // platform; each platform's opens and causes have tests of their own.
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The file layer's exclusive opens and its error causes, on real files.
-#include "platform/File.h"
-#include "platform/Stream.h"
+#include "platform/files/File.h"
+#include "platform/files/Stream.h"
 #include "support/OpenError.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"

@@ -1,7 +1,7 @@
 // The file list's handlers: adding through the open-file answer and by a
 // drop, removing one item or all of them, and the buttons each step enables.
 #include "res/resource.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "support/ButtonStates.h"
 #include "support/DialogFixture.h"
 #include "support/JpegMaker.h"

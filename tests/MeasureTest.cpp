@@ -1,7 +1,7 @@
 // Measuring listed files and the Check report, driven through the event table,
 // with the framework's reports of errors that end a command.
 #include "commands/CurrentFile.h"
-#include "platform/FileException.h"
+#include "platform/files/FileException.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
 #include "support/HeldOpen.h"

@@ -1,9 +1,9 @@
 // The Win32 file layer on real files: share mode 0, the read-only attribute,
 // the error codes' causes and UTF-8 names with Chinese in them.
-#include "platform/win32/Win32ErrorCause.h"
-#include "platform/win32/Win32Text.h"
-#include "platform/File.h"
-#include "platform/Stream.h"
+#include "platform/files/win32/Win32ErrorCause.h"
+#include "platform/files/win32/Win32Text.h"
+#include "platform/files/File.h"
+#include "platform/files/Stream.h"
 #include "support/HeldOpen.h"
 #include "support/OpenError.h"
 #include "support/TempDir.h"

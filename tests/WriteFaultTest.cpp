@@ -1,7 +1,7 @@
 // What the correction does when the file is not what it measured, or the
 // disk will not take the write: nothing is written into a changed file, and a
 // value is always whole, its old bytes or its new ones.
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
 #include "support/HostileFiles.h"

@@ -11,7 +11,7 @@
 //    by name.
 #pragma once
 
-#include "platform/win32/Win32Text.h"
+#include "platform/files/win32/Win32Text.h"
 
 #include <commdlg.h>
 #include <shellapi.h>

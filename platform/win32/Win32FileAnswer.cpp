@@ -1,5 +1,5 @@
 #include "platform/win32/Win32FileAnswer.h"
-#include "platform/win32/Win32Text.h"
+#include "platform/files/win32/Win32Text.h"
 
 namespace platform::win32 {
 

@@ -1,7 +1,7 @@
 // What opening a file throws, for the file layers' tests.
 #pragma once
 
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "support/RecordingUi.h"
 
 #include "platform/Dialog.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 #include <ostream>
 

@@ -4,7 +4,7 @@
 // sharing violation, exit. quorvale.exe is found next to this program.
 //
 // QUORVALE_SMOKE_HOLD=N keeps each message box up N seconds (for screenshots).
-#include "platform/win32/Win32Text.h"
+#include "platform/files/win32/Win32Text.h"
 
 #include "res/resource.h"
 #include "support/HeldOpen.h"

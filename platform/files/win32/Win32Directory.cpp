@@ -2,8 +2,8 @@
 // to folders are followed, and the volume and file index of every folder
 // read so far kept, so that one pointing back up the tree is met once and
 // not walked again; a link whose folder cannot be told apart is not followed.
-#include "platform/Directory.h"
-#include "platform/win32/Win32Text.h"
+#include "platform/files/Directory.h"
+#include "platform/files/win32/Win32Text.h"
 
 #include <algorithm>
 #include <set>

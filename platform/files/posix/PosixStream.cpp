@@ -1,4 +1,4 @@
-#include "platform/Stream.h"
+#include "platform/files/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#include "platform/Stream.h"
-#include "platform/win32/Win32Text.h"
+#include "platform/files/Stream.h"
+#include "platform/files/win32/Win32Text.h"
 
 #include <io.h>
 

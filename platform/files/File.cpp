@@ -1,5 +1,5 @@
 // The file layer's part that both backends share.
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 namespace platform {
 

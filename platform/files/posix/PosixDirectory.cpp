@@ -1,7 +1,7 @@
 // Folder walks on POSIX: readdir over each folder, links followed through
 // fstatat, and the device and inode of every folder read so far kept, so
 // that a link back up the tree is met once and not walked again.
-#include "platform/Directory.h"
+#include "platform/files/Directory.h"
 
 #include <algorithm>
 #include <dirent.h>

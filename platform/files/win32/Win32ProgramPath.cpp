@@ -1,5 +1,5 @@
-#include "platform/Paths.h"
-#include "platform/win32/Win32Text.h"
+#include "platform/files/Paths.h"
+#include "platform/files/win32/Win32Text.h"
 
 namespace platform {
 

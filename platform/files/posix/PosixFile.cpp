@@ -2,7 +2,7 @@
 // exclusive, non-blocking flock stands in for that, held while the file is
 // open, so two openers (in this process or another one that locks) exclude
 // each other and the second fails with a sharing violation.
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,9 @@
 // CFile on Win32. Files are opened with CreateFileW and share mode 0, so the
 // platform itself refuses a second opener (sharing violation), a read-only
 // file or medium, and the rest; the error codes map to the causes below.
-#include "platform/File.h"
-#include "platform/win32/Win32ErrorCause.h"
-#include "platform/win32/Win32Text.h"
+#include "platform/files/File.h"
+#include "platform/files/win32/Win32ErrorCause.h"
+#include "platform/files/win32/Win32Text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/Directory.h"
+#include "platform/files/Directory.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // CFileException.
 #pragma once
 
-#include "platform/FileException.h"
+#include "platform/files/FileException.h"
 
 #include <cstddef>
 #include <cstdint>
