@@ -7,6 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct FileReport;
+struct JpegMessage;
 
 class CExifToolDlg : public CDialog {
 public:
@@ -35,8 +39,8 @@ public:
     int FindExifTag(std::uint16_t wTag);
     void LoadExifInfo();
 
+    // Measures the file of one list item into the record (Check's step).
     void MeasureListItem(int nIndex);
-    void MeasureImage();
 
     static void PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, std::int32_t nLength);
 
@@ -59,6 +63,13 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // Measures, and with bCorrect corrects, one list item's file: the record
+    // and the current file's state take what was measured, the library's
+    // messages are shown, and a file error is thrown on.
+    void RunListItem(int nIndex, bool bCorrect);
+    void KeepMeasurement(FileReport& report);
+    void ShowJpegMessages(const std::vector<JpegMessage>& messages);
+
     // The one rule by which the dialog's answer and a drop add a path.
     void AddFilePath(const std::string& strPath);
     void EnableForList();

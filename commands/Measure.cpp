@@ -1,16 +1,18 @@
 // The per-file sequence that both commands run: take one list item's path,
-// clear the record, read the frame size, then the Exif values and positions.
+// clear the record, run the per-file job on it, then show what the JPEG
+// library reported in the boxes of the dialog and keep what was measured in
+// the record. A file error of the job ends the command from here.
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
-#include "jpeg/JpegProbe.h"
+#include "engine/FileJob.h"
 #include "platform/files/File.h"
-#include "platform/files/Stream.h"
 
 #include <cerrno>
-#include <memory>
 #include <string>
 
-void CExifToolDlg::MeasureListItem(int nIndex)
+void CExifToolDlg::MeasureListItem(int nIndex) { RunListItem(nIndex, false); }
+
+void CExifToolDlg::RunListItem(int nIndex, bool bCorrect)
 {
     // A path longer than the platform's file calls take is refused as an
     // invalid name rather than cut short, which could name another file.
@@ -29,18 +31,49 @@ void CExifToolDlg::MeasureListItem(int nIndex)
     g_nWidthEntryEnd = 0;
     g_nHeightEntryEnd = 0;
 
-    MeasureImage();
-    LoadExifInfo();
+    JobOptions options;
+    options.mode = bCorrect ? JobMode::Correct : JobMode::Check;
+    options.keepImage = true;
+    FileReport report = RunFileJob(g_szCurrentPath, options);
+    KeepMeasurement(report);
+    ShowJpegMessages(report.messages);
+    if (report.failure)
+        std::rethrow_exception(report.failure);
 }
 
-void CExifToolDlg::MeasureImage()
+void CExifToolDlg::KeepMeasurement(FileReport& report)
 {
-    // Closed however the probe ends: an error reported from inside it passes
-    // on as an exception, and a stream left open would keep Windows from
-    // opening the file again.
-    const std::unique_ptr<FILE, int (*)(FILE*)> stream(platform::OpenReadStream(g_szCurrentPath),
-                                                       &std::fclose);
-    if (!stream)
-        return;  // not reported here: the Exif load's open says why
-    ProbeJpegSize(stream.get(), &m_nImageWidth, &m_nImageHeight);
+    if (report.frameRead) {
+        m_nImageWidth = report.frameWidth;
+        m_nImageHeight = report.frameHeight;
+    }
+    if (report.widthFound) {
+        m_nExifWidth = report.exifWidth;
+        g_nWidthEntryEnd = report.widthEntryEnd;
+    }
+    if (report.heightFound) {
+        m_nExifHeight = report.exifHeight;
+        g_nHeightEntryEnd = report.heightEntryEnd;
+    }
+    // A file that could not be opened leaves the previous image current.
+    if (report.image)
+        g_pExifImage = std::move(report.image);
+}
+
+void CExifToolDlg::ShowJpegMessages(const std::vector<JpegMessage>& messages)
+{
+    for (const JpegMessage& message : messages) {
+        if (message.kind == JpegMessage::Warning) {
+            // Owned by the active window; when none is active (just after
+            // another box closed), by the dialog, so that it still blocks
+            // the dialog while it is up.
+            platform::WindowHandle owner = platform::GetActiveWindow();
+            if (owner == nullptr)
+                owner = m_hWnd;
+            platform::ShowMessageBox(owner, message.text.c_str(), "JPEG Error", MB_OK);
+        } else {
+            platform::ShowMessageBox(nullptr, message.text.c_str(), "JPEG Fatal Error", MB_OK | MB_ICONERROR);
+            platform::ShowMessageBox(nullptr, "Setjmp error!", "Error", MB_OK);
+        }
+    }
 }

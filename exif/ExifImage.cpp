@@ -7,8 +7,9 @@
 CExifImage::CExifImage(CFile& file)
     : m_pFile(&file), m_nBlockSize(kBlockSize), m_nHeldBlocks(kHeldBlocks)
 {
-    m_nFileLength = file.GetLength();
-    m_identity = file.GetIdentity();
+    // The length and identity the open found: one status query per file.
+    m_nFileLength = file.GetStatus().length;
+    m_identity = file.GetStatus().identity;
     m_bHasIdentity = true;
 }
 
@@ -127,6 +128,24 @@ bool CExifImage::Copy(std::uint64_t fileOffset, unsigned char* out, std::size_t 
         n -= take;
     }
     return true;
+}
+
+std::size_t CExifImage::ReadUpTo(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const
+{
+    // Twice at most: a fetch may find the file shorter than its length said,
+    // and the second try asks for what is left then.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (fileOffset >= m_nFileLength)
+            return 0;
+        const std::uint64_t left = m_nFileLength - fileOffset;
+        const std::size_t toBlockEnd = m_nBlockSize - static_cast<std::size_t>(fileOffset % m_nBlockSize);
+        std::size_t want = n < toBlockEnd ? n : toBlockEnd;
+        if (want > left)
+            want = static_cast<std::size_t>(left);
+        if (Copy(fileOffset, out, want))
+            return want;
+    }
+    return 0;
 }
 
 bool CExifImage::ReadBytes(std::int64_t offset, unsigned char* out, std::size_t n) const

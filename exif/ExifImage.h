@@ -46,6 +46,10 @@ public:
     // JPEG segment walk starts at SOI, before the image.
     bool ReadFromFileStart(std::int64_t fileOffset, unsigned n, bool bigEndian,
                            std::uint32_t& value) const;
+    // Up to n bytes from file offset on, as many as the file has there and
+    // at most to the end of one block: the frame-size probe's input. 0 at
+    // the end of the file.
+    std::size_t ReadUpTo(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const;
     // n bytes at image offset, copied out as they are.
     bool ReadBytes(std::int64_t offset, unsigned char* out, std::size_t n) const;
     // True when the n bytes at offset lie inside the image. Positions are

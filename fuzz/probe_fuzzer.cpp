@@ -1,17 +1,16 @@
-// The frame-size probe over arbitrary bytes, its boxes recorded: a probe shows
-// at most one warning; a failure shows "JPEG Fatal Error" then "Setjmp error!"
-// and leaves the out-parameters alone; a success stores a size the library
-// allows and shows no failure box.
+// The frame-size probe over arbitrary bytes, read through the image's small
+// blocks and through the library's own stdio source: both give the same
+// result, sizes and messages. At most one warning is reported, and it comes
+// first; a failure reports one fatal error and leaves the out-parameters
+// alone; a success stores a size the library allows and reports no fatal.
 #include "Oracle.h"
 
+#include "exif/ExifImage.h"
 #include "jpeg/JpegProbe.h"
-#include "support/RecordingUi.h"
 
 #include <cstdio>
 
 namespace {
-
-platform::WindowHandle ActiveWindow() { return reinterpret_cast<platform::WindowHandle>(0x1000); }
 
 FILE* OpenBytes(const std::uint8_t* data, std::size_t size)
 {
@@ -24,47 +23,45 @@ FILE* OpenBytes(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static RecordingUi* ui = [] {
-        auto* r = new RecordingUi;
-        r->activeWindow = ActiveWindow();
-        return r;
-    }();
-    ui->boxes.clear();
+    std::int32_t width = -7;
+    std::int32_t height = -9;
+    std::vector<JpegMessage> messages;
+    const CExifImage image(std::vector<unsigned char>(data, data + size), 64, 2);
+    const int result = ProbeJpegSize(image, &width, &height, messages);
 
     FILE* stream = OpenBytes(data, size);
     FUZZ_CHECK(stream != nullptr);
-    std::int32_t width = -7;
-    std::int32_t height = -9;
-    const int result = ProbeJpegSize(stream, &width, &height);
+    std::int32_t streamWidth = -7;
+    std::int32_t streamHeight = -9;
+    std::vector<JpegMessage> streamMessages;
+    const int streamResult = ProbeJpegSize(stream, &streamWidth, &streamHeight, streamMessages);
     std::fclose(stream);
+    FUZZ_CHECK(result == streamResult, result, streamResult);
+    FUZZ_CHECK(width == streamWidth && height == streamHeight, width, streamWidth);
+    FUZZ_CHECK(messages == streamMessages, static_cast<long>(messages.size()),
+               static_cast<long>(streamMessages.size()));
 
     int warnings = 0;
     int fatals = 0;
-    int setjmps = 0;
-    for (const RecordedBox& box : ui->boxes) {
-        if (box.caption == "JPEG Error") {
-            FUZZ_CHECK(box.owner == ActiveWindow() && box.flags == MB_OK);
-            FUZZ_CHECK(fatals == 0 && setjmps == 0);  // warnings come first
+    for (const JpegMessage& message : messages) {
+        if (message.kind == JpegMessage::Warning) {
+            FUZZ_CHECK(fatals == 0);  // warnings come first
             ++warnings;
-        } else if (box.caption == "JPEG Fatal Error") {
-            FUZZ_CHECK(box.owner == nullptr && box.flags == (MB_OK | MB_ICONERROR));
-            ++fatals;
         } else {
-            FUZZ_CHECK(box.caption == "Error" && box.text == "Setjmp error!");
-            FUZZ_CHECK(box.owner == nullptr && box.flags == MB_OK && fatals == 1);
-            ++setjmps;
+            ++fatals;
         }
+        FUZZ_CHECK(!message.text.empty());
     }
     FUZZ_CHECK(warnings <= 1, warnings);
 
     if (result == 0) {
         FUZZ_CHECK(width == -7 && height == -9, width, height);
-        FUZZ_CHECK(fatals == 1 && setjmps == 1, fatals, setjmps);
+        FUZZ_CHECK(fatals == 1, fatals);
     } else {
         FUZZ_CHECK(result == 1, result);
         FUZZ_CHECK(width >= 1 && width <= 65500, width);
         FUZZ_CHECK(height >= 1 && height <= 65500, height);
-        FUZZ_CHECK(fatals == 0 && setjmps == 0, fatals, setjmps);
+        FUZZ_CHECK(fatals == 0, fatals);
     }
     return 0;
 }

@@ -1,45 +1,98 @@
 #include "jpeg/JpegProbe.h"
 
-#include "platform/Ui.h"
+#include "exif/ExifImage.h"
 
-// The long jump crosses only libjpeg's C frames and the two callbacks' own,
-// which hold nothing to release; keep it that way (no C++ objects with
-// destructors between the recovery point and the library).
+// jerror.h's message codes and macros, for the source manager's two reports.
+#include <jerror.h>
+
+// The long jump crosses only libjpeg's C frames and the callbacks' own, which
+// hold nothing to release; keep it that way (no C++ objects with destructors
+// between the recovery point and the library).
 //
-// The callbacks show boxes, and a backend may throw from one; that exception
-// must not unwind through libjpeg. It is caught in the callback, kept in the
-// context, and thrown again from ProbeJpegSize once the library is done.
+// What a callback raises (memory for a message, a file error while reading)
+// must not unwind through libjpeg: it is caught there, kept in the context,
+// and thrown again from ProbeJpegSize once the library is done.
 
-extern "C" void JpegErrorExit(j_common_ptr cinfo)
+namespace {
+
+void Record(j_common_ptr cinfo, JpegMessage::Kind kind)
 {
     JpegErrorContext* context = reinterpret_cast<JpegErrorContext*>(cinfo->err);
     char szMessage[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, szMessage);
     try {
-        platform::ShowMessageBox(nullptr, szMessage, "JPEG Fatal Error", MB_OK | MB_ICONERROR);
+        context->messages->push_back({kind, szMessage});
     } catch (...) {
         context->pending = std::current_exception();
     }
-    std::longjmp(context->jumpBuffer, 1);
 }
 
-extern "C" void JpegOutputMessage(j_common_ptr cinfo)
+// The source over an image's blocks. It reports what the library's stdio
+// source reports: "Empty input file" for a file without a byte, and
+// "Premature end of JPEG file" with an EOI put in for data that ends early.
+struct ImageSource {
+    jpeg_source_mgr pub;  // first, so the library's pointer is also ours
+    const CExifImage* image;
+    JpegErrorContext* context;
+    std::uint64_t next;  // file offset of the next fetch
+    bool startOfFile;
+    unsigned char buffer[4096];
+};
+
+ImageSource* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<ImageSource*>(cinfo->src); }
+
+extern "C" void InitSource(j_decompress_ptr cinfo) { SourceOf(cinfo)->startOfFile = true; }
+
+extern "C" boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
-    JpegErrorContext* context = reinterpret_cast<JpegErrorContext*>(cinfo->err);
-    char szMessage[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, szMessage);
+    ImageSource* src = SourceOf(cinfo);
+    std::size_t n = 0;
     try {
-        platform::ShowMessageBox(platform::GetActiveWindow(), szMessage, "JPEG Error", MB_OK);
+        n = src->image->ReadUpTo(src->next, src->buffer, sizeof src->buffer);
     } catch (...) {
-        context->pending = std::current_exception();
+        src->context->pending = std::current_exception();
+        std::longjmp(src->context->jumpBuffer, 1);
     }
-    if (context->pending)
-        std::longjmp(context->jumpBuffer, 1);  // the read ends; the exception goes on from the probe
+    if (n == 0) {
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    } else {
+        src->next += n;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->startOfFile = false;
+    return TRUE;
 }
 
-int ProbeJpegSize(FILE* stream, std::int32_t* width, std::int32_t* height)
+extern "C" void SkipInputData(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    ImageSource* src = SourceOf(cinfo);
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += n;
+        src->pub.bytes_in_buffer -= n;
+        return;
+    }
+    // A segment the library does not read (an Exif block with its thumbnail)
+    // is passed over without fetching it.
+    src->next += n - src->pub.bytes_in_buffer;
+    src->pub.bytes_in_buffer = 0;
+}
+
+extern "C" void TermSource(j_decompress_ptr) {}
+
+template <typename Attach>
+int Probe(std::int32_t* width, std::int32_t* height, std::vector<JpegMessage>& messages, Attach attach)
 {
     JpegErrorContext context;
+    context.messages = &messages;
     jpeg_decompress_struct cinfo;
 
     cinfo.err = jpeg_std_error(&context.errorMgr);
@@ -52,17 +105,54 @@ int ProbeJpegSize(FILE* stream, std::int32_t* width, std::int32_t* height)
         jpeg_destroy_decompress(&cinfo);
         if (context.pending)
             std::rethrow_exception(context.pending);
-        platform::ShowMessageBox(nullptr, "Setjmp error!", "Error", MB_OK);
         return 0;
     }
 
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, stream);
+    attach(cinfo, context);
     jpeg_read_header(&cinfo, TRUE);
 
-    *width = static_cast<std::int32_t>(cinfo.image_width);
-    *height = static_cast<std::int32_t>(cinfo.image_height);
-
+    const std::int32_t w = static_cast<std::int32_t>(cinfo.image_width);
+    const std::int32_t h = static_cast<std::int32_t>(cinfo.image_height);
     jpeg_destroy_decompress(&cinfo);
+    if (context.pending)  // a warning that could not be kept
+        std::rethrow_exception(context.pending);
+    *width = w;
+    *height = h;
     return 1;
+}
+
+}  // namespace
+
+extern "C" void JpegErrorExit(j_common_ptr cinfo)
+{
+    Record(cinfo, JpegMessage::Fatal);
+    std::longjmp(reinterpret_cast<JpegErrorContext*>(cinfo->err)->jumpBuffer, 1);
+}
+
+extern "C" void JpegOutputMessage(j_common_ptr cinfo) { Record(cinfo, JpegMessage::Warning); }
+
+int ProbeJpegSize(const CExifImage& file, std::int32_t* width, std::int32_t* height,
+                  std::vector<JpegMessage>& messages)
+{
+    // The source lives here, outside the frames the long jump crosses.
+    ImageSource source{};
+    return Probe(width, height, messages, [&](jpeg_decompress_struct& cinfo, JpegErrorContext& context) {
+        source.pub.init_source = InitSource;
+        source.pub.fill_input_buffer = FillInputBuffer;
+        source.pub.skip_input_data = SkipInputData;
+        source.pub.resync_to_restart = jpeg_resync_to_restart;
+        source.pub.term_source = TermSource;
+        source.image = &file;
+        source.context = &context;
+        source.next = 0;
+        cinfo.src = &source.pub;
+    });
+}
+
+int ProbeJpegSize(FILE* stream, std::int32_t* width, std::int32_t* height,
+                  std::vector<JpegMessage>& messages)
+{
+    return Probe(width, height, messages,
+                 [&](jpeg_decompress_struct& cinfo, JpegErrorContext&) { jpeg_stdio_src(&cinfo, stream); });
 }

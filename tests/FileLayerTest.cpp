@@ -1,6 +1,5 @@
 // The file layer's exclusive opens and its error causes, on real files.
 #include "platform/files/File.h"
-#include "platform/files/Stream.h"
 #include "support/OpenError.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -52,11 +51,6 @@ TEST(FileLayer, OpenIsExclusive)
         CFile first(path.c_str(), CFile::modeRead);
         EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, CFileException::sharingViolation);
         EXPECT_EQ(OpenError(path, CFile::modeReadWrite).m_cause, CFileException::sharingViolation);
-        // The stream the probe reads does not take part in the exclusion.
-        FILE* stream = platform::OpenReadStream(path.c_str());
-        EXPECT_NE(stream, nullptr);
-        if (stream)
-            std::fclose(stream);
     }
     EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, -1);  // released on close
 
@@ -110,16 +104,48 @@ TEST(FileLayer, FailedWriteCarriesTheFullPath)
     EXPECT_EQ(result, "");
 }
 
-TEST(FileLayer, StreamOpensOnlyOrdinaryFiles)
+TEST(FileLayer, StatusOfTheOpenAndTimesKept)
 {
     TempDir dir;
-    const std::string file = dir.Write("a.jpg", {1});
-    const std::string fifo = dir.path() + "/pipe";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& bad : {dir.path(), fifo, std::string("/dev/zero"), dir.path() + "/x"})
-        EXPECT_EQ(platform::OpenReadStream(bad.c_str()), nullptr) << bad;
-    FILE* stream = platform::OpenReadStream(file.c_str());
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(std::fgetc(stream), 1);
-    std::fclose(stream);
+    const std::string path = dir.Write("a.jpg", Bytes(5000, 7));
+    // Times in the past, so that a read would move the access time on.
+    const timespec past[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    {
+        CFile file(path.c_str(), CFile::modeRead);
+        EXPECT_EQ(file.GetStatus().length, 5000u);
+        EXPECT_EQ(file.GetStatus().identity.index, static_cast<std::uint64_t>(before.st_ino));
+        EXPECT_EQ(file.GetStatus().modified, 1100000000LL * 1000000000 + 987654321);
+        unsigned char b[16];
+        EXPECT_EQ(file.ReadAt(4990, b, sizeof b), 10u);
+    }
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);  // as the owner, reading leaves it
+
+    // A write moves the modification time; SetModified puts it back exactly.
+    {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        const unsigned char old = 7, now = 8;
+        file.Replace(100, &now, &old, 1);
+        file.SetModified(file.GetStatus().modified);
+        file.Close();
+    }
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadFileBytes(path)[100], 8);
+
+    // Replace stays inside the length the open found.
+    CFile file(path.c_str(), CFile::modeReadWrite);
+    const unsigned char x[2] = {1, 2};
+    try {
+        file.Replace(4999, x, x, 2);
+        ADD_FAILURE() << "a write past the end went through";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::endOfFile);
+    }
+    EXPECT_EQ(ReadFileBytes(path).size(), 5000u);
 }

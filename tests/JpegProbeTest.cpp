@@ -1,45 +1,54 @@
-// The frame-size probe: sizes it reads, and the boxes (owner, text, caption,
-// flags, order) it shows for what libjpeg reports.
+// The frame-size probe: the sizes it reads and the library's messages (kind,
+// text, order), through the image's blocks exactly as through the library's
+// own stdio source.
+#include "exif/ExifImage.h"
 #include "jpeg/JpegProbe.h"
 #include "support/JpegMaker.h"
-#include "support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-namespace {
+void PrintTo(const JpegMessage& m, std::ostream* os)
+{
+    *os << (m.kind == JpegMessage::Warning ? "warning " : "fatal ") << '"' << m.text << '"';
+}
 
-platform::WindowHandle const kMain = reinterpret_cast<platform::WindowHandle>(0x1234);
+namespace {
 
 struct Probe {
     int result;
     std::int32_t width, height;
-    std::vector<RecordedBox> boxes;
+    std::vector<JpegMessage> messages;
 };
 
-// Probes bytes through a real stream, starting from sizes 77 x 88.
+// Probes bytes through the image (small blocks, so that segments cross
+// them), and through a real stream with the library's source, starting from
+// sizes 77 x 88; both must give the same.
 Probe ProbeBytes(const Bytes& bytes)
 {
-    RecordingUi ui;
-    ui.activeWindow = kMain;
+    Probe viaImage{0, 77, 88, {}};
+    {
+        const CExifImage image(std::vector<unsigned char>(bytes.begin(), bytes.end()), 64, 2);
+        viaImage.result = ProbeJpegSize(image, &viaImage.width, &viaImage.height, viaImage.messages);
+    }
+    Probe viaStream{0, 77, 88, {}};
     FILE* f = std::tmpfile();
     if (!bytes.empty())
         std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
-    Probe p{0, 77, 88, {}};
-    p.result = ProbeJpegSize(f, &p.width, &p.height);
+    viaStream.result = ProbeJpegSize(f, &viaStream.width, &viaStream.height, viaStream.messages);
     std::fclose(f);
-    p.boxes = ui.boxes;
-    return p;
+
+    EXPECT_EQ(viaImage.result, viaStream.result);
+    EXPECT_EQ(viaImage.width, viaStream.width);
+    EXPECT_EQ(viaImage.height, viaStream.height);
+    EXPECT_EQ(viaImage.messages, viaStream.messages);
+    return viaImage;
 }
 
-RecordedBox Warning(const std::string& text) { return {kMain, text, "JPEG Error", MB_OK}; }
-RecordedBox Fatal(const std::string& text)
-{
-    return {nullptr, text, "JPEG Fatal Error", MB_OK | MB_ICONERROR};
-}
-const RecordedBox kSetjmp{nullptr, "Setjmp error!", "Error", MB_OK};
+JpegMessage Warning(const std::string& text) { return {JpegMessage::Warning, text}; }
+JpegMessage Fatal(const std::string& text) { return {JpegMessage::Fatal, text}; }
 
 // Offset just past the segment that starts with marker FF <code>.
 std::size_t SegmentEnd(const Bytes& jpeg, std::uint8_t code)
@@ -83,11 +92,11 @@ TEST(JpegProbe, ReadsTheFrameSize)
         EXPECT_EQ(p.result, 1) << c.name;
         EXPECT_EQ(p.width, c.width) << c.name;
         EXPECT_EQ(p.height, c.height) << c.name;
-        EXPECT_TRUE(p.boxes.empty()) << c.name;
+        EXPECT_TRUE(p.messages.empty()) << c.name;
     }
 }
 
-TEST(JpegProbe, BoxesForBadData)
+TEST(JpegProbe, MessagesForBadData)
 {
     const Bytes jpeg = MakeExifJpeg(40, 30, 40, 30);
     const std::size_t app1End = SegmentEnd(jpeg, 0xE1);
@@ -107,36 +116,34 @@ TEST(JpegProbe, BoxesForBadData)
     struct Case {
         const char* name;
         Bytes bytes;
-        std::vector<RecordedBox> boxes;
+        std::vector<JpegMessage> messages;
     } cases[] = {
-        {"empty file", {}, {Fatal("Empty input file"), kSetjmp}},
+        {"empty file", {}, {Fatal("Empty input file")}},
         {"PNG", {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A},
-         {Fatal("Not a JPEG file: starts with 0x89 0x50"), kSetjmp}},
+         {Fatal("Not a JPEG file: starts with 0x89 0x50")}},
         {"one byte", {0xFF},
-         {Warning("Premature end of JPEG file"), Fatal("Not a JPEG file: starts with 0xff 0xff"),
-          kSetjmp}},
+         {Warning("Premature end of JPEG file"), Fatal("Not a JPEG file: starts with 0xff 0xff")}},
         {"cut after the frame header", Cut(jpeg, sofEnd),
          {Warning("Premature end of JPEG file"),
-          Fatal("Invalid JPEG file structure: missing SOS marker"), kSetjmp}},
+          Fatal("Invalid JPEG file structure: missing SOS marker")}},
         {"cut inside the Exif segment", Cut(jpeg, app1End - 20),
-         {Warning("Premature end of JPEG file"), Fatal("JPEG datastream contains no image"),
-          kSetjmp}},
-        {"tables only", tablesOnly, {Fatal("JPEG datastream contains no image"), kSetjmp}},
+         {Warning("Premature end of JPEG file"), Fatal("JPEG datastream contains no image")}},
+        {"tables only", tablesOnly, {Fatal("JPEG datastream contains no image")}},
         {"frame one sample too wide", tooWide,
-         {Fatal("Maximum supported image dimension is 65500 pixels"), kSetjmp}},
+         {Fatal("Maximum supported image dimension is 65500 pixels")}},
     };
     for (const Case& c : cases) {
         const Probe p = ProbeBytes(c.bytes);
         EXPECT_EQ(p.result, 0) << c.name;
         EXPECT_EQ(p.width, 77) << c.name;  // untouched
         EXPECT_EQ(p.height, 88) << c.name;
-        EXPECT_EQ(p.boxes, c.boxes) << c.name;
+        EXPECT_EQ(p.messages, c.messages) << c.name;
     }
 }
 
-TEST(JpegProbe, WarningsShowOnceAndTheReadGoesOn)
+TEST(JpegProbe, OneWarningAndTheReadGoesOn)
 {
-    // Stray bytes before two markers: only the first is shown.
+    // Stray bytes before two markers: only the first is reported.
     Bytes stray = MakeJpeg(24, 16);
     const std::size_t dqt = SegmentEnd(stray, 0xDB);
     stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(dqt), {0x01, 0x02, 0x03});
@@ -154,7 +161,7 @@ TEST(JpegProbe, WarningsShowOnceAndTheReadGoesOn)
     struct Case {
         const char* name;
         Bytes bytes;
-        RecordedBox box;
+        JpegMessage message;
     } cases[] = {
         {"stray bytes", stray, Warning("Corrupt JPEG data: 3 extraneous bytes before marker 0xc0")},
         {"JFIF 3.01", future, Warning("Warning: unknown JFIF revision number 3.01")},
@@ -166,7 +173,7 @@ TEST(JpegProbe, WarningsShowOnceAndTheReadGoesOn)
             EXPECT_EQ(p.result, 1) << c.name;
             EXPECT_EQ(p.width, 24) << c.name;
             EXPECT_EQ(p.height, 16) << c.name;
-            EXPECT_EQ(p.boxes, std::vector<RecordedBox>{c.box}) << c.name;
+            EXPECT_EQ(p.messages, std::vector<JpegMessage>{c.message}) << c.name;
         }
     }
 }

@@ -78,8 +78,9 @@ TEST_F(LargeFile, AMillionCommentsBeforeTheExifBlockHoldLittle)
               Box("Exif Info Width: 640, Height: 480 \r\nImage Info Width: 16, Height: 8"));
     ASSERT_TRUE(g_pExifImage);
     EXPECT_LE(g_pExifImage->HeldBytes(), 256u * 1024);
-    // Both lookups walk the chain, yet it is read about once.
-    EXPECT_LE(g_pExifImage->FetchedBytes(), jpeg.size() + 64 * 1024);
+    // The probe reads the chain and the walk reads it again, but both
+    // lookups share one walk: about twice the file, not three times.
+    EXPECT_LE(g_pExifImage->FetchedBytes(), 2 * jpeg.size() + 64 * 1024);
 
     // The correction finds the header after the file has closed.
     dlg.SendCommand(IDC_CORRECT);

@@ -109,10 +109,11 @@ TEST_F(Measure, FileErrorsEndTheCommandWithOneBox)
             EXPECT_EQ(dlg.m_nImageWidth, 5);
         }
     }
-    // The locked file's frame was read before its Exif load failed.
+    // One open serves the whole measurement, so a file that another program
+    // holds is not read at all: nothing of it reaches the record.
     dlg.m_lstFiles.SetCurSel(dlg.m_lstFiles.FindString(-1, locked.c_str()));
     dlg.SendCommand(IDC_CHECK);
-    EXPECT_EQ(dlg.m_nImageWidth, 20);
+    EXPECT_EQ(dlg.m_nImageWidth, 0);
 }
 
 TEST_F(Measure, AnItemThatIsNotThereIsNotTakenForThePreviousOne)

@@ -3,7 +3,6 @@
 #include "platform/files/win32/Win32ErrorCause.h"
 #include "platform/files/win32/Win32Text.h"
 #include "platform/files/File.h"
-#include "platform/files/Stream.h"
 #include "support/HeldOpen.h"
 #include "support/OpenError.h"
 #include "support/TempDir.h"
@@ -48,9 +47,7 @@ TEST(Win32FileLayer, ShareModeZeroExcludesEveryOtherOpener)
         CFile first(path.c_str(), CFile::modeRead);
         EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, CFileException::sharingViolation);
         EXPECT_EQ(OpenError(path, CFile::modeReadWrite).m_cause, CFileException::sharingViolation);
-        // Unlike a flock, share mode 0 keeps the C runtime out too; the
-        // measurement never holds both at once.
-        EXPECT_EQ(platform::OpenReadStream(path.c_str()), nullptr);
+        // Unlike a flock, share mode 0 keeps every other opener out.
         EXPECT_FALSE(HeldOpen(path).ok());
     }
     EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, -1);  // released on close
@@ -62,10 +59,6 @@ TEST(Win32FileLayer, ShareModeZeroExcludesEveryOtherOpener)
     EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
     EXPECT_EQ(e.m_lOsError, static_cast<long>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(e.m_strFileName, path);
-    FILE* stream = platform::OpenReadStream(path.c_str());  // the probe still reads it
-    EXPECT_NE(stream, nullptr);
-    if (stream)
-        std::fclose(stream);
 }
 
 TEST(Win32FileLayer, ReadOnlyAttributeRefusesWriting)
@@ -110,26 +103,40 @@ TEST(Win32FileLayer, ChineseNamesPassAsUtf8)
         EXPECT_EQ(file.GetFilePath(), full);
         EXPECT_EQ(OpenError(path, CFile::modeRead).m_strFileName, path);  // cause 11, named
     }
-    FILE* stream = platform::OpenReadStream(path.c_str());
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(std::fgetc(stream), 7);
-    std::fclose(stream);
+    {
+        CFile file(path.c_str(), CFile::modeRead);
+        unsigned char b = 0;
+        EXPECT_EQ(file.ReadAt(0, &b, 1), 1u);
+        EXPECT_EQ(b, 7);
+    }
     const std::string missing = dir.path() + "\\照片\\沒有.jpg";
     const CFileException e = OpenError(missing, CFile::modeRead);
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(e.m_strFileName, missing);
 }
 
-TEST(Win32FileLayer, StreamOpensOnlyFilesOnADisk)
+TEST(Win32FileLayer, OpensOnlyFilesOnADiskAndKeepsTheirTime)
 {
     TempDir dir;
-    const std::string file = dir.Write("a.jpg", {1});
+    const std::string file = dir.Write("a.jpg", {1, 2, 3});
     for (const std::string& bad : {dir.path(), std::string("NUL"), std::string("CON"), dir.path() + "\\x"})
-        EXPECT_EQ(platform::OpenReadStream(bad.c_str()), nullptr) << bad;
-    FILE* stream = platform::OpenReadStream(file.c_str());
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(std::fgetc(stream), 1);
-    std::fclose(stream);
+        EXPECT_NE(OpenError(bad, CFile::modeRead).m_cause, -1) << bad;
+
+    std::int64_t modified = 0;
+    {
+        CFile f(file.c_str(), CFile::modeReadWrite);
+        EXPECT_EQ(f.GetStatus().length, 3u);
+        modified = f.GetStatus().modified - 3600LL * 1000000000;  // an hour back
+        const unsigned char old = 2, now = 9;
+        f.Replace(1, &now, &old, 1);
+        f.SetModified(modified);
+        f.Close();
+    }
+    CFile f(file.c_str(), CFile::modeRead);
+    EXPECT_EQ(f.GetStatus().modified, modified);
+    unsigned char b[3];
+    EXPECT_EQ(f.ReadAt(0, b, 3), 3u);
+    EXPECT_EQ(b[1], 9);
 }
 
 TEST(Win32FileLayer, ErrorCodesOfConditionsThatCannotBeStaged)

@@ -126,37 +126,45 @@ std::string BoxTexts(const std::vector<RecordedBox>& boxes)
     return all;
 }
 
-Bytes Be32(std::uint32_t v)
+// PixelXDimension in IFD0 and PixelYDimension in an Exif IFD 5000 bytes on,
+// so that the two values go in with two writes.
+constexpr std::uint32_t kFarExifIfd = 8 + 2 + 2 * 12 + 4 + 5000;
+Bytes FarApartJpeg()
 {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-}
-
-Bytes With(Bytes file, std::size_t at, const Bytes& bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
-    return file;
+    ByteWriter w(true);
+    w.str("MM").u16(42).u32(8).u16(2);
+    PutEntry(w, {0xA002, kLong, 1, 1});
+    PutEntry(w, {0x8769, kLong, 1, kFarExifIfd});
+    w.u32(0).fill(5000);
+    w.u16(1);
+    PutEntry(w, {0xA003, kLong, 1, 1});
+    w.u32(0);
+    return MakeJpeg(40, 30, ExifPayload(w.bytes()));
 }
 
 }  // namespace
 
 TEST_F(WriteFault, AFileSizeLimitInsideAValueLeavesItWhole)
 {
-    // The limit cuts the write of one value after two of its four bytes.
-    const Bytes original = MakeExifJpeg(40, 30, 1, 1);
-    const std::size_t w = WidthField(original), h = HeightField(original);
+    // The limit cuts the write of one value after two of its four bytes: the
+    // file is left as it was, never half corrected.
+    const Bytes near = MakeExifJpeg(40, 30, 1, 1);
+    const Bytes far = FarApartJpeg();
     struct Case {
         const char* name;
+        Bytes original;
         std::size_t limit;
-        Bytes after;
     } cases[] = {
-        {"inside the width", w + 2, original},
-        {"inside the height", h + 2, With(original, w, Be32(40))},  // the width went in whole
+        {"inside the width", near, WidthField(near) + 2},
+        {"inside the height, one write", near, HeightField(near) + 2},
+        {"inside the width, two writes", far, TiffOffset(far) + 18 + 2},
+        // The height fails after the width went in: the width is put back.
+        {"inside the height, two writes", far, TiffOffset(far) + kFarExifIfd + 10 + 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dlg.m_lstFiles.ResetContent();
-        const std::string path = List("a.jpg", original);
+        const std::string path = List("a.jpg", c.original);
         const std::string result = RunInChild([&] {
             // As in a program that never touched the signal: the file layer
             // must keep it from ending the process.
@@ -168,7 +176,7 @@ TEST_F(WriteFault, AFileSizeLimitInsideAValueLeavesItWhole)
             return BoxTexts(ui.boxes);
         });
         EXPECT_EQ(result, "當存取 " + path + " 時磁碟空間已滿.");
-        EXPECT_EQ(ReadFileBytes(path), c.after);
+        EXPECT_EQ(ReadFileBytes(path), c.original);
     }
 }
 

@@ -1,7 +1,7 @@
 // Binary file access as the commands need it: exclusive open of an existing
-// file for reading (flags 0) or reading and writing (flags 2), length,
-// identity, positioned read, in-place overwrite, close. Every failure throws
-// CFileException.
+// file for reading (flags 0) or reading and writing (flags 2), its status as
+// the open found it, length, positioned read, in-place overwrite, the
+// modification time, close. Every failure throws CFileException.
 #pragma once
 
 #include "platform/files/FileException.h"
@@ -21,19 +21,33 @@ struct CFileIdentity {
     bool operator!=(const CFileIdentity& o) const { return !(*this == o); }
 };
 
+// What one status query at the open tells of a file.
+struct CFileStatus {
+    std::uint64_t length = 0;
+    CFileIdentity identity;
+    // Modification time in nanoseconds since 1970 (on Windows in steps of
+    // 100 ns, the system's own).
+    std::int64_t modified = 0;
+};
+
 class CFile {
 public:
     enum OpenFlags : unsigned { modeRead = 0x0000, modeReadWrite = 0x0002 };
 
-    // Opens at once; throws CFileException carrying the path as given.
+    // Opens at once and takes the file's status; throws CFileException
+    // carrying the path as given. Anything but a regular file (a folder, a
+    // FIFO, a device) is refused without waiting on it.
     CFile(const char* path, unsigned flags);
     ~CFile();  // closes quietly if still open
 
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
+    // As the open found it: no further query of the file system.
+    const CFileStatus& GetStatus() const { return m_status; }
+    CFileIdentity GetIdentity() const { return m_status.identity; }
+    // The length now (a fresh query).
     std::uint64_t GetLength() const;
-    CFileIdentity GetIdentity() const;
     // Reads up to count bytes at offset; returns how many were delivered
     // (fewer at the end of the file).
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
@@ -43,6 +57,12 @@ public:
     // written, so the range holds either all its old bytes or all the new ones
     // when the error (with the full path) is raised.
     void Overwrite(std::uint64_t offset, const void* data, std::size_t count);
+    // The same without reading first: old holds the count bytes that the
+    // caller has just read at offset, which a failed write puts back. The
+    // range must lie inside the length the open found.
+    void Replace(std::uint64_t offset, const void* data, const void* old, std::size_t count);
+    // Sets the modification time (nanoseconds since 1970).
+    void SetModified(std::int64_t modified);
     void Close();
 
     const std::string& GetFilePath() const { return m_strFilePath; }
@@ -50,6 +70,7 @@ public:
 private:
     intptr_t m_hFile;           // backend handle; -1 when closed
     std::string m_strFilePath;  // full path, for write failures
+    CFileStatus m_status;
 };
 
 namespace platform {

@@ -140,7 +140,12 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
         KeepFileSizeLimitFromKilling();
     const int access = (flags & modeReadWrite) ? O_RDWR : O_RDONLY;
     // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared below.
-    const int fd = open(path, access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // Reading leaves the access time alone where the system lets us (the
+    // file's owner, or root), so that measuring a file changes none of it.
+    const int common = access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = (flags & modeReadWrite) ? open(path, common) : open(path, common | O_NOATIME);
+    if (fd < 0 && errno == EPERM && !(flags & modeReadWrite))
+        fd = open(path, common);
     if (fd < 0) {
         const int err = errno;
         ThrowCause(OpenCause(err, path), err, path);
@@ -166,6 +171,10 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_hFile = fd;
+    m_status.length = static_cast<std::uint64_t>(st.st_size);
+    m_status.identity.volume = static_cast<std::uint64_t>(st.st_dev);
+    m_status.identity.index = static_cast<std::uint64_t>(st.st_ino);
+    m_status.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 CFile::~CFile()
@@ -182,19 +191,6 @@ std::uint64_t CFile::GetLength() const
     if (fstat(Fd(m_hFile), &st) != 0)
         Throw(errno, std::string());
     return static_cast<std::uint64_t>(st.st_size);
-}
-
-CFileIdentity CFile::GetIdentity() const
-{
-    struct stat st;
-    if (m_hFile < 0)
-        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
-    if (fstat(Fd(m_hFile), &st) != 0)
-        Throw(errno, std::string());
-    CFileIdentity id;
-    id.volume = static_cast<std::uint64_t>(st.st_dev);
-    id.index = static_cast<std::uint64_t>(st.st_ino);
-    return id;
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
@@ -235,7 +231,15 @@ void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
     std::string old(count, '\0');
     if (ReadAt(offset, old.data(), count) != count)
         ThrowCause(CFileException::endOfFile, 0, m_strFilePath);
+    Replace(offset, data, old.data(), count);
+}
 
+void CFile::Replace(std::uint64_t offset, const void* data, const void* old, std::size_t count)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
+    if (offset > m_status.length || count > m_status.length - offset)
+        ThrowCause(CFileException::endOfFile, 0, m_strFilePath);
     int err = 0;
     const std::size_t done = WriteAt(Fd(m_hFile), offset, static_cast<const unsigned char*>(data), count, err);
     if (done == count)
@@ -243,8 +247,25 @@ void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
     // Those bytes went to places that already hold data, so putting them back
     // needs no new space; should it fail all the same, the first error stands.
     int ignored = 0;
-    WriteAt(Fd(m_hFile), offset, reinterpret_cast<const unsigned char*>(old.data()), done, ignored);
+    WriteAt(Fd(m_hFile), offset, static_cast<const unsigned char*>(old), done, ignored);
     Throw(err, m_strFilePath);
+}
+
+void CFile::SetModified(std::int64_t modified)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+    times[1].tv_sec = static_cast<time_t>(modified / 1000000000);
+    times[1].tv_nsec = static_cast<long>(modified % 1000000000);
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_nsec += 1000000000;
+        --times[1].tv_sec;
+    }
+    if (futimens(Fd(m_hFile), times) != 0)
+        Throw(errno, m_strFilePath);
 }
 
 void CFile::Close()

@@ -128,6 +128,9 @@ HANDLE Handle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 constexpr intptr_t kClosed = -1;  // the value of INVALID_HANDLE_VALUE
 
+// FILETIME counts 100 ns steps from 1601; the status counts nanoseconds from 1970.
+constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000LL;
+
 OVERLAPPED At(std::uint64_t offset)
 {
     OVERLAPPED at{};
@@ -195,7 +198,20 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(kClosed), m_strFilePath
         CloseHandle(h);
         Throw(ERROR_BAD_DEV_TYPE, path);
     }
+    // Length, identity and time in the one query.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) {
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        Throw(error, path);
+    }
     m_hFile = reinterpret_cast<intptr_t>(h);
+    m_status.length = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    m_status.identity.volume = info.dwVolumeSerialNumber;
+    m_status.identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    const std::int64_t ticks = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    m_status.modified = (ticks - kTicksFrom1601To1970) * 100;
 }
 
 CFile::~CFile()
@@ -212,19 +228,6 @@ std::uint64_t CFile::GetLength() const
     if (!GetFileSizeEx(Handle(m_hFile), &size))
         ThrowLast(std::string());
     return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-CFileIdentity CFile::GetIdentity() const
-{
-    if (m_hFile == kClosed)
-        Throw(ERROR_INVALID_HANDLE, std::string());
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(Handle(m_hFile), &info))
-        ThrowLast(std::string());
-    CFileIdentity id;
-    id.volume = info.dwVolumeSerialNumber;
-    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return id;
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
@@ -264,7 +267,15 @@ void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
     std::string old(count, '\0');
     if (ReadAt(offset, old.data(), count) != count)
         Throw(ERROR_HANDLE_EOF, m_strFilePath);
+    Replace(offset, data, old.data(), count);
+}
 
+void CFile::Replace(std::uint64_t offset, const void* data, const void* old, std::size_t count)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
+    if (offset > m_status.length || count > m_status.length - offset)
+        Throw(ERROR_HANDLE_EOF, m_strFilePath);
     DWORD error = NO_ERROR;
     const std::size_t done =
         WriteAt(Handle(m_hFile), offset, static_cast<const unsigned char*>(data), count, error);
@@ -273,8 +284,20 @@ void CFile::Overwrite(std::uint64_t offset, const void* data, std::size_t count)
     // Those bytes went to places that already hold data, so putting them back
     // needs no new space; should it fail all the same, the first error stands.
     DWORD ignored = NO_ERROR;
-    WriteAt(Handle(m_hFile), offset, reinterpret_cast<const unsigned char*>(old.data()), done, ignored);
+    WriteAt(Handle(m_hFile), offset, static_cast<const unsigned char*>(old), done, ignored);
     Throw(error, m_strFilePath);
+}
+
+void CFile::SetModified(std::int64_t modified)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
+    const auto ticks = static_cast<std::uint64_t>(modified / 100 + kTicksFrom1601To1970);
+    FILETIME written;
+    written.dwLowDateTime = static_cast<DWORD>(ticks);
+    written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    if (!SetFileTime(Handle(m_hFile), nullptr, nullptr, &written))
+        ThrowLast(m_strFilePath);
 }
 
 void CFile::Close()

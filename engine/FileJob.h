@@ -1,0 +1,77 @@
+// The per-file job that every front end runs, the dialog's commands and the
+// command line alike: measure one file, decide, and where its Exif sizes
+// disagree with its frame, write the frame size into the file that was
+// measured. It shows nothing: it reports what it found and did, and each
+// front end presents that in its own way.
+//
+// One open for reading and one status query per file; the frame-size probe
+// and the Exif lookup read the same blocks. The file is opened for writing
+// only when a value must change, and only after it has been found to be the
+// file that was measured, unchanged; the two values are then written whole
+// or not at all.
+#pragma once
+
+#include "exif/ExifImage.h"
+#include "jpeg/JpegProbe.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+enum class Outcome : std::uint8_t {
+    None,             // not measured
+    Corrected,        // the Exif sizes were rewritten with the frame size
+    Right,            // the Exif sizes already equal the frame size
+    NeedsCorrecting,  // they differ (reported by a check, which writes nothing)
+    NoExif,           // nothing to correct: no Exif block
+    NoSizeTags,       // nothing to correct: PixelXDimension or PixelYDimension missing
+    NoFrame,          // nothing to correct: the JPEG library read no frame size
+    OnlineOnly,       // not measured: an online-only file, which reading would download
+    Failed,           // a file error, or memory ran out
+};
+
+enum class JobMode { Check, Correct };
+
+struct JobOptions {
+    JobMode mode = JobMode::Check;
+    bool keepImage = false;     // hand back the measured image (what the dialog keeps)
+    bool keepModified = false;  // put a corrected file's modification time back
+};
+
+struct FileReport {
+    Outcome outcome = Outcome::None;
+
+    bool frameRead = false;
+    std::int32_t frameWidth = 0;
+    std::int32_t frameHeight = 0;
+    // The library's fatal error and warnings, in its order.
+    std::vector<JpegMessage> messages;
+
+    bool exifFound = false;  // a TIFF header, at offset 6 or in an APP1 segment
+    bool widthFound = false;
+    bool heightFound = false;
+    // As measured, before anything was written; 0 for a tag not found.
+    std::int32_t exifWidth = 0;
+    std::int32_t exifHeight = 0;
+    // Image offsets just past the matched entries; 0 for a tag not found.
+    int widthEntryEnd = 0;
+    int heightEntryEnd = 0;
+
+    // What ended the job when the outcome is Failed: a CFileException, a
+    // CMemoryException, or anything else thrown on the way.
+    std::exception_ptr failure;
+    // The measured image, detached from its closed file, when asked for and
+    // the file was opened.
+    std::unique_ptr<CExifImage> image;
+};
+
+FileReport RunFileJob(const char* path, const JobOptions& options) noexcept;
+
+// The writing step alone: puts width and height into the value fields whose
+// entries end at the two image offsets, in the file's byte order and each
+// entry's width, into the file named by path once it is found to be the file
+// the image was measured from, unchanged. Throws CFileException (cause 11 for
+// a file that changed).
+void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
+                    std::int32_t width, std::int32_t height, bool keepModified);
