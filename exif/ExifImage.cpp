@@ -41,6 +41,7 @@ bool CExifImage::Contains(std::int64_t offset, std::size_t n) const
 
 std::size_t CExifImage::Deliver(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const
 {
+    ++m_nReads;
     if (m_pFile)
         return m_pFile->ReadAt(fileOffset, out, n);
     if (fileOffset >= m_memory.size())
@@ -64,6 +65,37 @@ CExifImage::Block* CExifImage::Find(std::uint64_t index) const
     return nullptr;
 }
 
+CExifImage::Block* CExifImage::FetchFirst(std::uint64_t index) const
+{
+    const std::uint64_t start = index * m_nBlockSize;
+    const std::size_t span = m_nHeldBlocks * m_nBlockSize;
+    if (!m_first) {
+        m_first.reset(new (std::nothrow) unsigned char[span]);
+        if (!m_first)
+            throw CMemoryException();
+    }
+    const std::uint64_t want64 = m_nFileLength - start;
+    const std::size_t want = want64 < span ? static_cast<std::size_t>(want64) : span;
+    const std::size_t got = Deliver(start, m_first.get(), want);
+    m_nFetched += got;
+    // A file that turns out shorter than its length said ends where it ends.
+    if (got < want)
+        m_nFileLength = start + got;
+    // The block asked for, then those after it as far as the read reached.
+    for (std::size_t i = 0; i == 0 || i * m_nBlockSize < got; ++i) {
+        Block block;
+        block.index = index + i;
+        block.bytes = m_first.get() + i * m_nBlockSize;
+        const std::size_t left = got > i * m_nBlockSize ? got - i * m_nBlockSize : 0;
+        block.size = left < m_nBlockSize ? left : m_nBlockSize;
+        m_blocks.push_back(std::move(block));
+    }
+    for (std::size_t i = m_blocks.size(); i-- > 0;)
+        m_blocks[i].lastUse = ++m_nUses;  // the block asked for is the most recent
+    m_nLast = 0;
+    return &m_blocks[0];
+}
+
 CExifImage::Block* CExifImage::Fetch(std::uint64_t index) const
 {
     if (Block* held = Find(index)) {
@@ -73,6 +105,8 @@ CExifImage::Block* CExifImage::Fetch(std::uint64_t index) const
     const std::uint64_t start = index * m_nBlockSize;
     if (!m_bAttached || start >= m_nFileLength)
         return nullptr;
+    if (m_blocks.empty())
+        return FetchFirst(index);
 
     // The least recently used block that is not kept makes room once the
     // held ones are all in use.
@@ -87,9 +121,10 @@ CExifImage::Block* CExifImage::Fetch(std::uint64_t index) const
     }
     if (nHeld < m_nHeldBlocks) {
         Block fresh;
-        fresh.bytes.reset(new (std::nothrow) unsigned char[m_nBlockSize]);
-        if (!fresh.bytes)
+        fresh.owned.reset(new (std::nothrow) unsigned char[m_nBlockSize]);
+        if (!fresh.owned)
             throw CMemoryException();
+        fresh.bytes = fresh.owned.get();
         m_blocks.push_back(std::move(fresh));
         victim = m_blocks.size() - 1;
     }
@@ -99,7 +134,7 @@ CExifImage::Block* CExifImage::Fetch(std::uint64_t index) const
     block.size = 0;
     const std::uint64_t want64 = m_nFileLength - start;
     const std::size_t want = want64 < m_nBlockSize ? static_cast<std::size_t>(want64) : m_nBlockSize;
-    const std::size_t got = Deliver(start, block.bytes.get(), want);
+    const std::size_t got = Deliver(start, block.bytes, want);
     block.index = index;
     block.size = got;
     m_nFetched += got;
@@ -122,7 +157,7 @@ bool CExifImage::Copy(std::uint64_t fileOffset, unsigned char* out, std::size_t 
         if (!block || within >= block->size)
             return false;
         const std::size_t take = n < block->size - within ? n : block->size - within;
-        std::memcpy(out, block->bytes.get() + within, take);
+        std::memcpy(out, block->bytes + within, take);
         out += take;
         fileOffset += take;
         n -= take;

@@ -1,6 +1,9 @@
 // The Exif block image: a file's bytes from file offset 6 to its end, with
 // their length. The bytes are fetched from the file only as reads touch them,
-// a block at a time, while the file is attached; a few recently used blocks
+// a block at a time, while the file is attached (the first fetch reads as
+// many blocks as are held, in one read: a camera's Exif block and frame
+// header mostly lie in its first 64 KiB, and on a network share every read
+// is a round trip); a few recently used blocks
 // are held, plus those that a lookup asked to keep, so memory stays small
 // whatever the file's size. After Detach (the file is about to close) what is
 // held stays readable and nothing more is fetched.
@@ -76,11 +79,14 @@ public:
     // all the bytes fetched since the image was made.
     std::size_t HeldBytes() const { return m_blocks.size() * m_nBlockSize; }
     std::uint64_t FetchedBytes() const { return m_nFetched; }
+    // And the reads of the file that fetched them: on a share, round trips.
+    std::uint64_t Reads() const { return m_nReads; }
 
 private:
     struct Block {
         std::uint64_t index = 0;
-        std::unique_ptr<unsigned char[]> bytes;
+        unsigned char* bytes = nullptr;  // in owned, or in the first read's span
+        std::unique_ptr<unsigned char[]> owned;
         std::size_t size = 0;  // fewer than the block size at the end of the file
         bool kept = false;
         std::uint64_t lastUse = 0;
@@ -89,6 +95,7 @@ private:
     bool Copy(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const;
     Block* Find(std::uint64_t index) const;
     Block* Fetch(std::uint64_t index) const;
+    Block* FetchFirst(std::uint64_t index) const;
     std::size_t Deliver(std::uint64_t fileOffset, unsigned char* out, std::size_t n) const;
 
     CFile* m_pFile = nullptr;
@@ -100,8 +107,10 @@ private:
     std::size_t m_nBlockSize;
     std::size_t m_nHeldBlocks;
     mutable std::vector<Block> m_blocks;
+    mutable std::unique_ptr<unsigned char[]> m_first;  // the first read's blocks
     mutable std::size_t m_nLast = 0;  // where the last read found its block
     mutable std::uint64_t m_nUses = 0;
     mutable std::uint64_t m_nFetched = 0;
+    mutable std::uint64_t m_nReads = 0;
     mutable HeaderMemo m_memo;
 };

@@ -3,6 +3,8 @@
 // block boundary, the frame header far beyond the first block, and values
 // far apart. Each file runs through Check and the correction as the buttons
 // run them and is compared whole afterwards.
+#include "commands/CurrentFile.h"
+#include "exif/ExifImage.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
 #include "support/HostileFiles.h"
@@ -145,5 +147,32 @@ TEST_F(RealLayout, ValuesFarApartAreBothWritten)
         PutEntry(w, {0xA003, kLong, 1, 480});
         w.u32(0);
         ExpectFound(Build({}, {w.bytes(), 18, exifIfd + 10}, false));
+    }
+}
+
+TEST_F(RealLayout, ACameraFileIsMeasuredWithOneRead)
+{
+    // Its Exif block and frame header lie in the first 64 KiB: one read
+    // serves the probe and the lookup, a round trip on a share. A frame
+    // header beyond them costs one more, for its own block; the segments
+    // skipped on the way cost none.
+    const struct Case {
+        const char* name;
+        Layout layout;
+        std::uint64_t reads;
+    } cases[] = {
+        {"a camera's block, the frame 29 KB on", Camera({}, true), 1},
+        {"XMP and ICC after the Exif block, the frame 100 KB on",
+         Camera({}, true, Join({XmpSegment(12000), IccSegments(60000)})), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.m_lstFiles.ResetContent();
+        List("a.jpg", c.layout.file);
+        dlg.m_lstFiles.SetCurSel(0);
+        dlg.SendCommand(IDC_CHECK);
+        EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(Report(640, 480, 16, 8))});
+        ASSERT_TRUE(g_pExifImage);
+        EXPECT_EQ(g_pExifImage->Reads(), c.reads);
     }
 }
