@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -151,16 +152,19 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
         ThrowCause(OpenCause(err, path), err, path);
     }
 
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
+    // Only the fields used: a network file system's client can then answer
+    // from its cache, where the access time that every read makes stale
+    // would cost a round trip to the server.
+    struct statx st;
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME, &st) != 0) {
         const int err = errno;
         close(fd);
         Throw(err, path);
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.stx_mode)) {
         close(fd);
-        ThrowCause(S_ISDIR(st.st_mode) ? CFileException::accessDenied : CFileException::invalidFile,
-                   S_ISDIR(st.st_mode) ? EISDIR : ENXIO, path);
+        ThrowCause(S_ISDIR(st.stx_mode) ? CFileException::accessDenied : CFileException::invalidFile,
+                   S_ISDIR(st.stx_mode) ? EISDIR : ENXIO, path);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
@@ -171,10 +175,10 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_hFile = fd;
-    m_status.length = static_cast<std::uint64_t>(st.st_size);
-    m_status.identity.volume = static_cast<std::uint64_t>(st.st_dev);
-    m_status.identity.index = static_cast<std::uint64_t>(st.st_ino);
-    m_status.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    m_status.length = st.stx_size;
+    m_status.identity.volume = static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor));
+    m_status.identity.index = st.stx_ino;
+    m_status.modified = static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
 }
 
 CFile::~CFile()
