@@ -14,7 +14,22 @@ struct DetachOnLeaving {
     ~DetachOnLeaving() { image.Detach(); }
 };
 
-void Measure(const char* path, FileReport& report)
+Outcome Judge(const FileReport& report)
+{
+    if (!report.frameRead)
+        return Outcome::NoFrame;
+    if (!report.exifFound)
+        return Outcome::NoExif;
+    if (!report.widthFound || !report.heightFound)
+        return Outcome::NoSizeTags;
+    if (report.exifWidth == report.frameWidth && report.exifHeight == report.frameHeight)
+        return Outcome::Right;
+    return Outcome::NeedsCorrecting;
+}
+
+// Measures and judges the file; it is closed so that the correction's own
+// open finds it free when a value must change.
+void Measure(const char* path, const JobOptions& options, FileReport& report)
 {
     CFile file(path, CFile::modeRead);
     report.image = std::make_unique<CExifImage>(file);
@@ -45,20 +60,11 @@ void Measure(const char* path, FileReport& report)
             report.heightEntryEnd = match.nEntryEnd;
         }
     }
-    file.Close();
-}
-
-Outcome Judge(const FileReport& report)
-{
-    if (!report.frameRead)
-        return Outcome::NoFrame;
-    if (!report.exifFound)
-        return Outcome::NoExif;
-    if (!report.widthFound || !report.heightFound)
-        return Outcome::NoSizeTags;
-    if (report.exifWidth == report.frameWidth && report.exifHeight == report.frameHeight)
-        return Outcome::Right;
-    return Outcome::NeedsCorrecting;
+    report.outcome = Judge(report);
+    if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct)
+        file.CloseForReopen();
+    else
+        file.Close();
 }
 
 }  // namespace
@@ -71,8 +77,7 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
             report.outcome = Outcome::OnlineOnly;
             return report;
         }
-        Measure(path, report);
-        report.outcome = Judge(report);
+        Measure(path, options, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
             WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
                            report.frameWidth, report.frameHeight, options.keepModified);

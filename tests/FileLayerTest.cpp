@@ -53,6 +53,12 @@ TEST(FileLayer, OpenIsExclusive)
         EXPECT_EQ(OpenError(path, CFile::modeReadWrite).m_cause, CFileException::sharingViolation);
     }
     EXPECT_EQ(OpenError(path, CFile::modeRead).m_cause, -1);  // released on close
+    {
+        CFile first(path.c_str(), CFile::modeRead);
+        first.CloseForReopen();
+        first.CloseForReopen();  // once closed, nothing more
+        EXPECT_EQ(OpenError(path, CFile::modeReadWrite).m_cause, -1);
+    }
 
     // Another program holding a lock.
     const int fd = open(path.c_str(), O_RDONLY);

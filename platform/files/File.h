@@ -64,6 +64,12 @@ public:
     // Sets the modification time (nanoseconds since 1970).
     void SetModified(std::int64_t modified);
     void Close();
+    // Closes so that an open of the same file that follows at once is not
+    // refused by this handle's hold: the hold is let go of first, and waited
+    // for. FUSE file systems that forward locks to their server let go of a
+    // lock only while they process the close, after close() has returned;
+    // there this costs one more round trip, which Close() does not wait for.
+    void CloseForReopen();
 
     const std::string& GetFilePath() const { return m_strFilePath; }
 

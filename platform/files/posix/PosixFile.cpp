@@ -281,3 +281,10 @@ void CFile::Close()
     if (close(fd) != 0 && errno != EINTR)
         Throw(errno, std::string());
 }
+
+void CFile::CloseForReopen()
+{
+    if (m_hFile >= 0)
+        flock(Fd(m_hFile), LOCK_UN);  // should it fail, the close below still lets go
+    Close();
+}

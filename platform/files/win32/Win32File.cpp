@@ -309,3 +309,6 @@ void CFile::Close()
     if (!CloseHandle(h))
         ThrowLast(std::string());
 }
+
+// The share mode ends with the handle, before CloseHandle returns.
+void CFile::CloseForReopen() { Close(); }
