@@ -26,8 +26,10 @@ for profile in "$@"; do
       packages+=(openbox xdotool)
       ;;
     bench)
-      # bench/: the benchmark and the tools it is compared with.
-      packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2)
+      # bench/: the benchmark and the tools it is compared with, and the
+      # slow file system that stands for a network share (libfuse3).
+      packages+=(libgtest-dev googletest libbenchmark-dev hyperfine libimage-exiftool-perl exiv2
+                 libfuse3-dev fuse3)
       ;;
     package)
       # The packages (scripts/deb.sh, scripts/win-zip.sh) and their

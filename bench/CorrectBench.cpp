@@ -9,9 +9,13 @@
 //   quorvale_bench --correct FILE...       corrects the files, as the button does
 //   quorvale_bench --make-batch FOLDER [N [small]]  writes N copies of the camera-sized
 //                                                   (or small) file
+//   quorvale_bench --floor FILE... | --restore FOLDER... | --peak-rss COMMAND...
+//                  | --make-links FOLDER N SOURCE...    (Scripted.h)
 #include "Batch.h"
 #include "ColdCache.h"
+#include "Floor.h"
 #include "Memory.h"
+#include "Scripted.h"
 
 #include "app/ExifToolDlg.h"
 #include "res/resource.h"
@@ -78,19 +82,6 @@ void ReadWhole(const std::string& path, std::vector<unsigned char>& buffer)
     benchmark::DoNotOptimize(buffer.data());
 }
 
-// The floor of an in-place correction that knows where to write: one open,
-// one read of the head, two 4-byte writes, one close.
-void ReadHeadWriteTwo(const std::string& path, const Batch& batch, std::vector<unsigned char>& buffer)
-{
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || read(fd, buffer.data(), 64 * 1024) <= 0
-        || pwrite(fd, batch.widthValue, 4, static_cast<off_t>(batch.widthField)) != 4
-        || pwrite(fd, batch.heightValue, 4, static_cast<off_t>(batch.heightField)) != 4)
-        std::abort();
-    close(fd);
-    benchmark::DoNotOptimize(buffer.data());
-}
-
 void ListBatch(CExifToolDlg& dlg, const Batch& batch)
 {
     for (const std::string& path : batch.paths)
@@ -150,10 +141,11 @@ void BM_FloorRead(benchmark::State& state, const char* size, const std::string& 
 void BM_FloorHead(benchmark::State& state, const char* size, const std::string& key, bool cold)
 {
     const Batch& batch = g_batches.at(size);
-    std::vector<unsigned char> buffer(64 * 1024);
     Timed(state, key, batch, cold, [&] {
+        std::string error;
         for (const std::string& path : batch.paths)
-            ReadHeadWriteTwo(path, batch, buffer);
+            if (!FloorCorrect(path, error))
+                std::abort();
     });
 }
 
@@ -275,10 +267,18 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--correct") == 0)
         return CorrectFiles(argc - 2, argv + 2);
+    const struct {
+        const char* flag;
+        int (*run)(int, char**);
+    } kModes[] = {{"--floor", FloorFiles}, {"--restore", RestoreFolders}, {"--peak-rss", PeakRss},
+                  {"--make-links", MakeLinks}};
+    for (const auto& mode : kModes)
+        if (argc >= 2 && std::strcmp(argv[1], mode.flag) == 0)
+            return mode.run(argc - 2, argv + 2);
     if (argc >= 3 && std::strcmp(argv[1], "--make-batch") == 0) {
         const int count = argc >= 4 ? std::atoi(argv[3]) : 200;
         const Sizes& s = argc >= 5 && std::strcmp(argv[4], "small") == 0 ? kSmall : kLarge;
-        const Batch b = MakeBatch(argv[2], count, s.width, s.height);
+        const Batch b = MakeBatch(argv[2], count, s.width, s.height, &s == &kLarge);
         std::printf("%zu files of %zu bytes in %s\n", b.paths.size(), b.fileSize, argv[2]);
         return 0;
     }
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
     }
     for (const Sizes* s : {&kLarge, &kSmall})
         g_batches[s->name] = MakeBatch(folder + (s == &kLarge ? "/camera" : "/small"), files, s->width,
-                                       s->height);
+                                       s->height, s == &kLarge);
     Register(false);
     if (CanDropCaches())
         Register(true);
