@@ -11,8 +11,10 @@
 // sends a lock to the server.
 //
 // The counts are in the file .slowfs-ops at the mount's root, one
-// "kind count" line each; opening it for writing (: > .slowfs-ops) sets
-// them to zero. That file is neither delayed nor counted, nor listed.
+// "kind count" line each, then the bytes read and written and the most
+// requests that were served at once; opening it for writing
+// (: > .slowfs-ops) sets them to zero. That file is neither delayed nor
+// counted, nor listed.
 #define FUSE_USE_VERSION 312
 #include <fuse_lowlevel.h>
 
@@ -63,6 +65,9 @@ Settings g_settings;
 std::atomic<std::uint64_t> g_counts[kKinds];
 std::atomic<std::uint64_t> g_bytesRead{0};
 std::atomic<std::uint64_t> g_bytesWritten{0};
+// Requests being served at once, and the most there were.
+std::atomic<std::uint64_t> g_inFlight{0};
+std::atomic<std::uint64_t> g_mostInFlight{0};
 
 // One file or folder of the served tree, held open by an O_PATH descriptor
 // while the kernel remembers it.
@@ -92,7 +97,12 @@ Node* NodeOf(fuse_ino_t ino)
 void Serve(Kind kind)
 {
     g_counts[kind].fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t now = ++g_inFlight;
+    std::uint64_t most = g_mostInFlight.load();
+    while (now > most && !g_mostInFlight.compare_exchange_weak(most, now)) {
+    }
     std::this_thread::sleep_for(g_settings.delay);
+    --g_inFlight;
 }
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -104,6 +114,7 @@ std::string OpsText()
         text += std::string(kKindNames[k]) + " " + std::to_string(g_counts[k].load()) + "\n";
     text += "bytes-read " + std::to_string(g_bytesRead.load()) + "\n";
     text += "bytes-written " + std::to_string(g_bytesWritten.load()) + "\n";
+    text += "most-at-once " + std::to_string(g_mostInFlight.load()) + "\n";
     return text;
 }
 
@@ -113,6 +124,7 @@ void ResetOps()
         count = 0;
     g_bytesRead = 0;
     g_bytesWritten = 0;
+    g_mostInFlight = 0;
 }
 
 struct stat OpsAttr()

@@ -79,8 +79,10 @@ say() { printf '%s\n' "$*" | tee -a "$report"; }
 
 per_file() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.1f", s * 1e6 / n }'; }  # us
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-# The mean time in seconds of the command named $2 in hyperfine's CSV $1.
-mean_of() { awk -F, -v n="$2" '$1 == n { print $2 }' "$1"; }
+# The median time in seconds of the command named $2 in hyperfine's CSV $1:
+# the machine may be shared, and a run that another program slowed down
+# moves the median least.
+mean_of() { awk -F, -v n="$2" '$1 == n { print $4 }' "$1"; }
 
 if [ ! -e "$batch/img0000.jpg" ] || [ "$(find "$batch" -name 'img*.jpg' | wc -l)" != "$files" ]; then
   rm -rf "$batch"
@@ -173,7 +175,7 @@ if wanted share; then
       eval "$share_restore"
       : >"$work/mnt/.slowfs-ops"
       "$@" >/dev/null
-      say "   requests a file, $name: $(awk -v n="$share_files" '$2 > 0 && $1 !~ /^bytes/ {
+      say "   requests a file, $name: $(awk -v n="$share_files" '$2 > 0 && $1 !~ /^(bytes|most)/ {
           t += $2; printf "%s %.2f, ", $1, $2 / n } END { printf "total %.2f", t / n }' "$work/mnt/.slowfs-ops")"
     }
     count floor "$bench" --floor "$work/mnt"/img*.jpg
