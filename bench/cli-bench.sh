@@ -82,7 +82,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # The median time in seconds of the command named $2 in hyperfine's CSV $1:
 # the machine may be shared, and a run that another program slowed down
 # moves the median least.
-mean_of() { awk -F, -v n="$2" '$1 == n { print $4 }' "$1"; }
+median_of() { awk -F, -v n="$2" '$1 == n { print $4 }' "$1"; }
 
 if [ ! -e "$batch/img0000.jpg" ] || [ "$(find "$batch" -name 'img*.jpg' | wc -l)" != "$files" ]; then
   rm -rf "$batch"
@@ -114,11 +114,11 @@ time_batch() {
 print_rows() {
   local csv=$1 n=$2 label=$3 jobs=$4
   local floor
-  floor=$(mean_of "$csv" floor)
+  floor=$(median_of "$csv" floor)
   say "   $label floor: $(per_file "$floor" "$n") us/file"
   for j in ${jobs:-1}; do
     local t
-    t=$(mean_of "$csv" "jobs-$j")
+    t=$(median_of "$csv" "jobs-$j")
     say "   $label --jobs $j: $(per_file "$t" "$n") us/file, $(ratio "$t" "$floor")x the floor"
   done
 }
@@ -165,8 +165,8 @@ if wanted share; then
     say "== through the slow file system (2 ms a request; locks: $mode), $share_files files"
     print_rows "$work/share-$mode.csv" "$share_files" share "$share_jobs"
     if [ -n "$share_jobs" ]; then
-      say "   --jobs 16 is $(ratio "$(mean_of "$work/share-$mode.csv" jobs-1)" \
-          "$(mean_of "$work/share-$mode.csv" jobs-16)")x as fast as --jobs 1"
+      say "   --jobs 16 is $(ratio "$(median_of "$work/share-$mode.csv" jobs-1)" \
+          "$(median_of "$work/share-$mode.csv" jobs-16)")x as fast as --jobs 1"
     fi
     # One counted run each: the requests per file, by kind.
     count() {
