@@ -7,6 +7,7 @@
 #include "platform/Dialog.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -76,6 +77,9 @@ public:
 
     // True while a command runs (its files on the worker, its boxes up).
     bool IsRunning() const { return m_pRun != nullptr; }
+    // True once the running command has been asked to stop; safe to ask
+    // from any thread (a test's hook on the worker does).
+    bool IsStopping() const { return m_bStopping.load(); }
     const platform::MessageMap* GetMessageMap() const override;
 
 protected:
@@ -120,6 +124,7 @@ private:
     CFileRun* m_pRun = nullptr;
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
     bool m_bCloseAfterRun = false;
+    std::atomic<bool> m_bStopping{false};
     std::array<BOOL, 4> m_enabledBeforeRun{};
     std::string m_strCorrectCaption;
 

@@ -34,6 +34,7 @@ void CExifToolDlg::BeginRun(CFileRun& run, JobMode mode)
     m_pRun = &run;
     m_bCorrecting = mode == JobMode::Correct;
     m_bCloseAfterRun = false;
+    m_bStopping = false;
     m_btnAddFile.EnableWindow(FALSE);
     m_btnCheck.EnableWindow(FALSE);
     m_btnDeleteAll.EnableWindow(FALSE);
@@ -66,6 +67,7 @@ void CExifToolDlg::StopRun(bool bClose)
     if (!m_pRun)
         return;
     m_pRun->RequestStop();
+    m_bStopping = true;
     if (bClose)
         m_bCloseAfterRun = true;
 }

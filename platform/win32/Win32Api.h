@@ -13,6 +13,7 @@
 
 #include "platform/files/win32/Win32Text.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
