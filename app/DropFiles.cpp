@@ -10,6 +10,8 @@
 
 void CExifToolDlg::OnDropFiles(platform::DropHandle hDropInfo)
 {
+    if (IsRunning())
+        return;  // the list stays as the running command found it
     std::vector<std::string> paths;
     const UINT nFiles = platform::DragQueryFile(hDropInfo, 0xFFFFFFFFu, nullptr, 0);
     for (UINT i = 0; i < nFiles; ++i) {

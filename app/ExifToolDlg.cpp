@@ -1,6 +1,7 @@
 #include "app/ExifToolDlg.h"
 
 #include "app/AboutDlg.h"
+#include "commands/FileRun.h"
 #include "platform/Gdi.h"
 #include "platform/Menu.h"
 #include "res/Strings.h"
@@ -17,6 +18,7 @@ const platform::MessageMapEntry CExifToolDlg::s_entries[] = {
     ON_LBN_SELCHANGE(IDC_FILE_LIST, &CExifToolDlg::OnSelchangeFileList),
     ON_WM_DROPFILES(&CExifToolDlg::OnDropFiles),
     ON_WM_VKEYTOITEM(&CExifToolDlg::OnVKeyToItem),
+    ON_WM_ENDSESSION(&CExifToolDlg::OnEndSession),
 };
 const platform::MessageMap CExifToolDlg::s_messageMap = {
     &CDialog::s_messageMap, CExifToolDlg::s_entries,
@@ -32,6 +34,7 @@ CExifToolDlg::CExifToolDlg(CWnd* pParent)
       m_nExifHeight(0),
       m_hIcon(platform::LoadAppIcon(IDR_MAINFRAME))
 {
+    m_lstFiles.SetItemPresenter(&m_outcomes);
 }
 
 CExifToolDlg::~CExifToolDlg() = default;
@@ -43,6 +46,9 @@ void CExifToolDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CHECK, m_btnCheck);
     DDX_Control(pDX, IDC_DELETE_ALL, m_btnDeleteAll);
     DDX_Control(pDX, IDC_FILE_LIST, m_lstFiles);
+    DDX_Control(pDX, IDC_ADD_FILE, m_btnAddFile);
+    DDX_Control(pDX, IDC_STATUS, m_stcStatus);
+    DDX_Control(pDX, IDC_PROGRESS, m_prgRun);
 }
 
 BOOL CExifToolDlg::OnInitDialog()
@@ -67,13 +73,20 @@ BOOL CExifToolDlg::OnInitDialog()
     m_btnCheck.EnableWindow(FALSE);
     m_btnCorrect.EnableWindow(FALSE);
     m_btnDeleteAll.EnableWindow(FALSE);
+    m_prgRun.ShowWindow(SW_HIDE);
     return TRUE;  // the focus goes to the first tab stop
 }
 
 void CExifToolDlg::OnSysCommand(UINT nID, std::intptr_t lParam)
 {
     // The low four bits of a system command are the platform's own.
+    if (IsRunning() && (nID & 0xFFF0) == SC_CLOSE) {
+        StopRun(true);  // the dialog closes once the run has stopped
+        return;
+    }
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        if (IsRunning())
+            return;  // nothing else starts while a command runs
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
     } else {
@@ -102,3 +115,72 @@ void CExifToolDlg::OnPaint()
 
 // The icon shown while the minimised dialog is dragged.
 platform::IconHandle CExifToolDlg::OnQueryDragIcon() { return m_hIcon; }
+
+void CExifToolDlg::OnOK()
+{
+    if (IsRunning())
+        StopRun(true);
+    else
+        CDialog::OnOK();
+}
+
+void CExifToolDlg::OnCancel()
+{
+    if (IsRunning())
+        StopRun(true);
+    else
+        CDialog::OnCancel();
+}
+
+void CExifToolDlg::OnEndSession(BOOL bEnding)
+{
+    if (!bEnding)
+        return;
+    if (!IsRunning()) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    // The program may end as soon as this returns: the file in hand is
+    // finished first, so that none is left half corrected.
+    StopRun(true);
+    m_pRun->WaitBetweenFiles();
+}
+
+BOOL CExifToolDlg::PreTranslateKey(UINT nChar, BOOL bShift)
+{
+    if (nChar == VK_ESCAPE && IsRunning()) {
+        StopRun(false);  // stops the run, not the program
+        return TRUE;
+    }
+    if (nChar == VK_F8) {
+        SelectNextProblem(bShift != FALSE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CExifToolDlg::SelectNextProblem(bool bBackward)
+{
+    const int nCount = m_lstFiles.GetCount();
+    const int nFrom = m_lstFiles.GetCurSel();
+    for (int step = 1; step <= nCount; ++step) {
+        int nIndex = 0;
+        if (nFrom < 0)
+            nIndex = bBackward ? nCount - step : step - 1;
+        else
+            nIndex = ((nFrom + (bBackward ? -step : step)) % nCount + nCount) % nCount;
+        const ItemOutcome* outcome = m_outcomes.Find(nIndex);
+        if (outcome && COutcomes::IsProblem(outcome->outcome)) {
+            m_lstFiles.SetCurSel(nIndex);
+            OnSelchangeFileList();  // as if the user had selected it
+            return;
+        }
+    }
+}
+
+void CExifToolDlg::ShowSelectedOutcome()
+{
+    if (IsRunning())
+        return;  // the status line is the run's
+    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetCurSel()).c_str());
+}

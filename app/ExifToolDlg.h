@@ -2,15 +2,19 @@
 // record of the file in hand and the operations that fill and use it.
 #pragma once
 
+#include "app/Outcomes.h"
 #include "exif/IfdEntry.h"
 #include "platform/Dialog.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
-struct FileReport;
-struct JpegMessage;
+class CFileRun;
+struct FileRunResult;
 
 class CExifToolDlg : public CDialog {
 public:
@@ -27,7 +31,13 @@ public:
     CButton m_btnCheck;
     CButton m_btnDeleteAll;
     CListBox m_lstFiles;
+    CButton m_btnAddFile;
+    CStatic m_stcStatus;     // under the list: a run's progress and summary, the selection's outcome
+    CProgressCtrl m_prgRun;  // beside it, while a long run goes on
     platform::IconHandle m_hIcon;
+
+    // What the last command did to each item.
+    COutcomes m_outcomes{m_lstFiles};
 
     // Field and entry readers over the current Exif block image. Both return 1;
     // they return 0, leaving cursor and destination untouched, only when the
@@ -55,24 +65,68 @@ public:
     void OnSysCommand(UINT nID, std::intptr_t lParam);
     void OnPaint();
     platform::IconHandle OnQueryDragIcon();
+    void OnEndSession(BOOL bEnding);
 
     BOOL OnInitDialog() override;
+    // While a command runs, closing the dialog stops the run first.
+    void OnOK() override;
+    void OnCancel() override;
+    // Escape stops a run; F8 (Shift+F8) selects the next (previous) item
+    // that failed or had nothing to correct.
+    BOOL PreTranslateKey(UINT nChar, BOOL bShift) override;
+
+    // True while a command runs (its files on the worker, its boxes up).
+    bool IsRunning() const { return m_pRun != nullptr; }
+    // True once the running command has been asked to stop; safe to ask
+    // from any thread (a test's hook on the worker does).
+    bool IsStopping() const { return m_bStopping.load(); }
     const platform::MessageMap* GetMessageMap() const override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    // Measures, and with bCorrect corrects, one list item's file: the record
-    // and the current file's state take what was measured, the library's
-    // messages are shown, and a file error is thrown on.
-    void RunListItem(int nIndex, bool bCorrect);
+    // What a run did: its reports counted by outcome, and how it ended.
+    struct RunTally {
+        std::array<int, 9> counts{};  // by Outcome
+        int nDone = 0;
+        int nTotal = 0;
+        bool bStopped = false;
+        int nFailedIndex = -1;
+        std::exception_ptr failure;
+        std::string strFailure;
+    };
+
+    // Measures, and for a correction corrects, nCount items from nFirst on,
+    // on a worker while this thread keeps the window answering; every
+    // item's outcome, the record and the current file's state are kept as
+    // its report comes, and the library's messages shown. Nothing else can
+    // start meanwhile.
+    RunTally RunItems(int nFirst, int nCount, JobMode mode);
+    void SupplyItem(CFileRun& run, int nIndex);
+    void TakeResult(CFileRun& run, FileRunResult& result, RunTally& tally);
+    void BeginRun(CFileRun& run, JobMode mode);
+    void EndRun();
+    void ShowProgress(const RunTally& tally, int nFirst);
+    std::string Summary(const RunTally& tally) const;
+    // Asks a run to stop, and with bClose the dialog to close after it.
+    void StopRun(bool bClose);
+
     void KeepMeasurement(FileReport& report);
     void ShowJpegMessages(const std::vector<JpegMessage>& messages);
+    void ShowSelectedOutcome();
+    void SelectNextProblem(bool bBackward);
 
     // The one rule by which the dialog's answer and a drop add a path.
     void AddFilePath(const std::string& strPath);
     void EnableForList();
+
+    CFileRun* m_pRun = nullptr;
+    bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
+    bool m_bCloseAfterRun = false;
+    std::atomic<bool> m_bStopping{false};
+    std::array<BOOL, 4> m_enabledBeforeRun{};
+    std::string m_strCorrectCaption;
 
     static const platform::MessageMapEntry s_entries[];
     static const platform::MessageMap s_messageMap;

@@ -9,6 +9,8 @@
 
 void CExifToolDlg::OnAddFile()
 {
+    if (IsRunning())
+        return;  // the list stays as the running command found it
     platform::OpenFileRequest request;
     request.owner = m_hWnd;
     request.flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -61,18 +63,32 @@ void CExifToolDlg::EnableForList()
 
 void CExifToolDlg::OnDeleteAll()
 {
+    if (IsRunning())
+        return;
     m_lstFiles.ResetContent();
+    m_outcomes.Clear();
+    m_stcStatus.SetWindowText("");
     m_btnDeleteAll.EnableWindow(FALSE);
     m_btnCorrect.EnableWindow(FALSE);
     m_btnCheck.EnableWindow(FALSE);
 }
 
-void CExifToolDlg::OnSelchangeFileList() { m_btnCheck.EnableWindow(TRUE); }
+void CExifToolDlg::OnSelchangeFileList()
+{
+    if (IsRunning()) {
+        m_enabledBeforeRun[1] = TRUE;  // Check comes on when the run is over
+        return;
+    }
+    m_btnCheck.EnableWindow(TRUE);
+    ShowSelectedOutcome();
+}
 
 int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
 {
     if (nKey != VK_DELETE || pListBox != &m_lstFiles)
         return -1;  // the list's own handling
+    if (IsRunning())
+        return -2;  // nothing is removed under a running command
 
     // Delete removes the selected item; nothing is selected afterwards.
     const int nSelected = m_lstFiles.GetCurSel();

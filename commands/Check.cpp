@@ -1,11 +1,39 @@
 #include "app/ExifToolDlg.h"
+#include "commands/CurrentFile.h"
+#include "res/resource.h"
 
 #include <cstdio>
 
 void CExifToolDlg::OnCheck()
 {
+    if (IsRunning())
+        return;
     const int nIndex = m_lstFiles.GetCurSel();
-    MeasureListItem(nIndex);
+    try {
+        MeasureListItem(nIndex);
+    } catch (...) {
+        ShowSelectedOutcome();
+        if (m_bCloseAfterRun) {
+            EndDialog(IDCANCEL);  // closed while the file was measured
+            return;
+        }
+        throw;
+    }
+    ShowSelectedOutcome();
+    if (m_bCloseAfterRun) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+
+    const ItemOutcome* outcome = m_outcomes.Find(nIndex);
+    if (outcome && outcome->outcome == Outcome::OnlineOnly) {
+        // Nothing was read: the four numbers would only be the zeros of the reset.
+        std::string strPath;
+        m_lstFiles.GetText(nIndex, strPath);
+        platform::ShowMessageBox(m_hWnd, FormatRes(IDS_ONLINE_ONLY_BOX, {strPath}).c_str(), nullptr,
+                                 MB_OK | MB_ICONINFORMATION);
+        return;
+    }
 
     char szReport[100];
     std::snprintf(szReport, sizeof szReport,

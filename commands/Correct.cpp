@@ -1,9 +1,11 @@
 // Rewrites PixelXDimension and PixelYDimension in place where they disagree
 // with the frame size, file by file in list order: the per-file job measures,
-// decides and writes, and the run ends at the first file error.
+// decides and writes. The run ends at the first file error, or where the
+// user stops it, between two files.
 #include "app/ExifToolDlg.h"
 #include "exif/IfdEntry.h"
 #include "exif/ValueEncoding.h"
+#include "platform/ErrorReport.h"
 
 void CExifToolDlg::PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, std::int32_t nLength)
 {
@@ -13,8 +15,35 @@ void CExifToolDlg::PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, s
 
 void CExifToolDlg::OnExifTagCorrect()
 {
+    if (IsRunning()) {
+        // The button reads "Stop" while its own run goes on.
+        if (m_bCorrecting)
+            StopRun(false);
+        return;
+    }
     const int nCount = m_lstFiles.GetCount();
-    for (int nIndex = 0; nIndex < nCount; ++nIndex)
-        RunListItem(nIndex, true);
-    platform::ShowMessageBox(m_hWnd, "Finish Correcting!", nullptr, MB_OK);
+    const RunTally tally = RunItems(0, nCount, JobMode::Correct);
+    m_stcStatus.SetWindowText(Summary(tally).c_str());
+
+    if (tally.failure) {
+        // The item that stopped the run is put in front of the user, marked
+        // with its cause, before the box says what happened.
+        if (tally.nFailedIndex >= 0 && tally.nFailedIndex < m_lstFiles.GetCount()) {
+            m_lstFiles.SetCurSel(tally.nFailedIndex);
+            m_btnCheck.EnableWindow(TRUE);
+        }
+        if (!m_bCloseAfterRun)
+            std::rethrow_exception(tally.failure);
+        try {
+            std::rethrow_exception(tally.failure);
+        } catch (...) {
+            platform::ReportCurrentException(m_hWnd);
+        }
+    }
+    if (m_bCloseAfterRun) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (!tally.bStopped && !tally.failure)
+        platform::ShowMessageBox(m_hWnd, "Finish Correcting!", nullptr, MB_OK);
 }

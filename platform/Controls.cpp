@@ -131,6 +131,58 @@ void CListBox::ResetContent()
         m_pPeer->ItemsReset();
 }
 
+int CListBox::SetItemData(int index, std::uint32_t data)
+{
+    if (index < 0 || index >= GetCount())
+        return LB_ERR;
+    m_items.SetData(static_cast<std::size_t>(index), data);
+    if (m_pPeer)
+        m_pPeer->ItemChanged(index);
+    return index;
+}
+
+std::uint32_t CListBox::GetItemData(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return 0;
+    return m_items.DataAt(static_cast<std::size_t>(index));
+}
+
+std::string CListBox::GetItemMark(int index) const
+{
+    if (!m_pPresenter || index < 0 || index >= GetCount())
+        return std::string();
+    return m_pPresenter->ItemMark(index);
+}
+
+std::string CListBox::GetItemTip(int index) const
+{
+    if (!m_pPresenter || index < 0 || index >= GetCount())
+        return std::string();
+    return m_pPresenter->ItemTip(index);
+}
+
+void CProgressCtrl::SetRange32(int nLower, int nUpper)
+{
+    m_nLower = nLower;
+    m_nUpper = nUpper;
+    Tell();
+}
+
+int CProgressCtrl::SetPos(int nPos)
+{
+    const int previous = m_nPos;
+    m_nPos = nPos;
+    Tell();
+    return previous;
+}
+
+void CProgressCtrl::Tell()
+{
+    if (m_pPeer)
+        m_pPeer->ProgressChanged(m_nLower, m_nUpper, m_nPos);
+}
+
 std::vector<std::string> CListBox::Items() const
 {
     std::vector<std::string> items;

@@ -7,14 +7,43 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CButton : public CWnd {};
 
+// A line of text.
+class CStatic : public CWnd {};
+
+// A bar that shows how far a task has got.
+class CProgressCtrl : public CWnd {
+public:
+    void SetRange32(int nLower, int nUpper);
+    int SetPos(int nPos);  // the previous position
+    int GetPos() const { return m_nPos; }
+
+private:
+    void Tell();
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nPos = 0;
+};
+
 // A single-selection list box whose items stay sorted, ignoring letter case.
+// Each item carries 32 bits of data of its owner's; a presenter, when set,
+// says what a row shows beside the item's text and what its tooltip says
+// (drawn by the backend: owner-drawn rows on Windows, the view's delegate
+// on Qt), so that the item's text stays what the commands read.
 class CListBox : public CWnd {
 public:
+    class ItemPresenter {
+    public:
+        virtual ~ItemPresenter() = default;
+        virtual std::string ItemMark(int index) const = 0;  // short; empty for none
+        virtual std::string ItemTip(int index) const = 0;   // empty for none
+    };
+
     int AddString(const char* text);                    // index of the new item
     int DeleteString(int index);                        // items left; LB_ERR if out of range
     int FindString(int startAfter, const char* prefix) const;  // LB_ERR when none
@@ -28,11 +57,19 @@ public:
     int GetText(int index, std::string& text) const;    // its length, or LB_ERR
     void ResetContent();
 
+    int SetItemData(int index, std::uint32_t data);  // LB_ERR if out of range
+    std::uint32_t GetItemData(int index) const;      // 0 if out of range
+    void SetItemPresenter(const ItemPresenter* presenter) { m_pPresenter = presenter; }
+    // The presenter's answers, empty without one or for a bad index.
+    std::string GetItemMark(int index) const;
+    std::string GetItemTip(int index) const;
+
     std::vector<std::string> Items() const;             // a copy, in order
 
 private:
     platform::ItemBlocks m_items;
     int m_nCurSel = LB_ERR;
+    const ItemPresenter* m_pPresenter = nullptr;
 };
 
 namespace platform {

@@ -59,6 +59,15 @@ BOOL CDialog::OnInitDialog()
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
+BOOL CDialog::PreTranslateKey(UINT, BOOL) { return FALSE; }
+
+bool CDialog::TranslateKey(UINT nChar, bool bShift) noexcept
+{
+    BOOL taken = FALSE;
+    platform::RunGuarded(m_hWnd, [&] { taken = PreTranslateKey(nChar, bShift ? TRUE : FALSE); });
+    return taken != FALSE;
+}
+
 void CDialog::OnOK()
 {
     if (UpdateData(TRUE))

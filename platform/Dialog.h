@@ -37,6 +37,9 @@ public:
 
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* pDX);
+    // A key pressed anywhere in the dialog, before the platform's own
+    // handling of it (Escape's cancel, a list's arrows): TRUE takes it.
+    virtual BOOL PreTranslateKey(UINT nChar, BOOL bShift);
     virtual void OnOK();
     virtual void OnCancel();
 
@@ -46,6 +49,9 @@ public:
     // event and reports what escapes it. False when no table routes it.
     bool Dispatch(platform::Event& event) noexcept;
     bool SendCommand(UINT id, UINT code = BN_CLICKED) noexcept;
+    // Entry point for the backend: PreTranslateKey, with whatever it throws
+    // reported; false when it did not take the key.
+    bool TranslateKey(UINT nChar, bool bShift) noexcept;
 
     // Peers of the window's controls, registered by the backend once it has
     // built them from the template, and looked up by DDX_Control.

@@ -29,23 +29,35 @@ ItemBlocks::Place ItemBlocks::Locate(std::size_t index) const
 const std::string& ItemBlocks::At(std::size_t index) const
 {
     const Place at = Locate(index);
-    return m_blocks[at.block][at.offset];
+    return m_blocks[at.block][at.offset].text;
+}
+
+std::uint32_t ItemBlocks::DataAt(std::size_t index) const
+{
+    const Place at = Locate(index);
+    return m_blocks[at.block][at.offset].data;
+}
+
+void ItemBlocks::SetData(std::size_t index, std::uint32_t data)
+{
+    const Place at = Locate(index);
+    m_blocks[at.block][at.offset].data = data;
 }
 
 void ItemBlocks::Insert(std::size_t index, std::string text)
 {
     if (m_blocks.empty()) {
         m_blocks.emplace_back();
-        m_blocks.back().push_back(std::move(text));
+        m_blocks.back().push_back({std::move(text), 0});
         m_size = 1;
         return;
     }
     const Place at = Locate(index);
-    std::vector<std::string>& block = m_blocks[at.block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.offset), std::move(text));
+    std::vector<Item>& block = m_blocks[at.block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.offset), Item{std::move(text), 0});
     ++m_size;
     if (block.size() > 2 * kBlockItems) {
-        std::vector<std::string> tail(std::make_move_iterator(block.begin() + kBlockItems),
+        std::vector<Item> tail(std::make_move_iterator(block.begin() + kBlockItems),
                                       std::make_move_iterator(block.end()));
         block.resize(kBlockItems);
         m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(at.block) + 1, std::move(tail));
@@ -55,7 +67,7 @@ void ItemBlocks::Insert(std::size_t index, std::string text)
 void ItemBlocks::Erase(std::size_t index)
 {
     const Place at = Locate(index);
-    std::vector<std::string>& block = m_blocks[at.block];
+    std::vector<Item>& block = m_blocks[at.block];
     block.erase(block.begin() + static_cast<std::ptrdiff_t>(at.offset));
     --m_size;
     if (block.empty()) {

@@ -1,9 +1,11 @@
-// The texts of a list box, in order, kept in blocks of a bounded size: an
-// insert or a removal moves the items of one block only, so a list of a
-// hundred thousand paths grows as fast in any order as at its end.
+// The texts of a list box, in order, each with 32 bits of data beside it,
+// kept in blocks of a bounded size: an insert or a removal moves the items of
+// one block only, so a list of a hundred thousand paths grows as fast in any
+// order as at its end.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ class ItemBlocks {
 public:
     std::size_t Size() const { return m_size; }
     const std::string& At(std::size_t index) const;  // index < Size()
+    std::uint32_t DataAt(std::size_t index) const;   // index < Size()
+    void SetData(std::size_t index, std::uint32_t data);
 
     // The first index whose item is not before, for a predicate that holds
     // for a leading run of the items and for none after it.
@@ -23,6 +27,10 @@ public:
     void Clear();
 
 private:
+    struct Item {
+        std::string text;
+        std::uint32_t data = 0;
+    };
     struct Place {
         std::size_t block;
         std::size_t offset;
@@ -31,7 +39,7 @@ private:
     // the end of the last block.
     Place Locate(std::size_t index) const;
 
-    std::vector<std::vector<std::string>> m_blocks;  // none empty
+    std::vector<std::vector<Item>> m_blocks;  // none empty
     std::size_t m_size = 0;
     // The last block found and its first index: walks over neighbouring
     // items, as a command or a repaint makes them, start there.
@@ -46,7 +54,7 @@ template <typename Before> std::size_t ItemBlocks::PartitionPoint(Before before)
     std::size_t hi = m_blocks.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (before(m_blocks[mid].back()))
+        if (before(m_blocks[mid].back().text))
             lo = mid + 1;
         else
             hi = mid;
@@ -56,12 +64,12 @@ template <typename Before> std::size_t ItemBlocks::PartitionPoint(Before before)
         index += m_blocks[b].size();
     if (lo == m_blocks.size())
         return index;
-    const std::vector<std::string>& block = m_blocks[lo];
+    const std::vector<Item>& block = m_blocks[lo];
     std::size_t first = 0;
     std::size_t last = block.size();
     while (first < last) {
         const std::size_t mid = first + (last - first) / 2;
-        if (before(block[mid]))
+        if (before(block[mid].text))
             first = mid + 1;
         else
             last = mid;

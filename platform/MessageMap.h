@@ -15,7 +15,7 @@ class CDialog;
 
 namespace platform {
 
-enum class EventKind { Command, SysCommand, Paint, QueryDragIcon, DropFiles, VKeyToItem };
+enum class EventKind { Command, SysCommand, Paint, QueryDragIcon, DropFiles, VKeyToItem, EndSession };
 
 struct Event {
     EventKind kind = EventKind::Command;
@@ -31,6 +31,8 @@ struct Event {
     CListBox* listBox = nullptr;
     UINT caretIndex = 0;
     int keyResult = -1;
+    // EndSession: whether the session really ends (the program with it).
+    BOOL ending = FALSE;
 };
 
 struct MessageMapEntry {
@@ -67,6 +69,8 @@ template <auto F> void CallVKeyToItem(CDialog& d, Event& e)
     e.keyResult = (static_cast<ClassOf<F>&>(d).*F)(e.key, e.listBox, e.caretIndex);
 }
 
+template <auto F> void CallEndSession(CDialog& d, Event& e) { (static_cast<ClassOf<F>&>(d).*F)(e.ending); }
+
 }  // namespace platform
 
 // Table entries, named after the events they route.
@@ -77,4 +81,5 @@ template <auto F> void CallVKeyToItem(CDialog& d, Event& e)
 #define ON_WM_PAINT(fn) {platform::EventKind::Paint, 0, 0, &platform::CallPlain<fn>}
 #define ON_WM_QUERYDRAGICON(fn) {platform::EventKind::QueryDragIcon, 0, 0, &platform::CallQueryDragIcon<fn>}
 #define ON_WM_DROPFILES(fn) {platform::EventKind::DropFiles, 0, 0, &platform::CallDropFiles<fn>}
+#define ON_WM_ENDSESSION(fn) {platform::EventKind::EndSession, 0, 0, &platform::CallEndSession<fn>}
 #define ON_WM_VKEYTOITEM(fn) {platform::EventKind::VKeyToItem, 0, 0, &platform::CallVKeyToItem<fn>}

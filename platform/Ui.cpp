@@ -2,6 +2,11 @@
 
 #include "platform/files/Paths.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace platform {
 
 namespace {
@@ -19,6 +24,51 @@ std::string DisplayNameOf(const std::string& program)
 }
 
 }  // namespace
+
+struct UiBackend::Waiter {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool pending = false;
+
+    void Wait(int maxWaitMs)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        woken.wait_for(lock, std::chrono::milliseconds(maxWaitMs), [this] { return pending; });
+        pending = false;
+    }
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            pending = true;
+        }
+        woken.notify_all();
+    }
+};
+
+UiBackend::UiBackend() : m_pWaiter(new Waiter) {}
+
+UiBackend::~UiBackend() { delete m_pWaiter; }
+
+void UiBackend::PumpEvents(int maxWaitMs) { m_pWaiter->Wait(maxWaitMs); }
+
+void UiBackend::Wake() { m_pWaiter->Wake(); }
+
+void PumpEvents(int maxWaitMs)
+{
+    if (g_backend) {
+        g_backend->PumpEvents(maxWaitMs);
+        return;
+    }
+    // Nothing to handle and nobody to wake this: a short nap, then the caller looks again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(maxWaitMs > 5 ? 5 : maxWaitMs));
+}
+
+void WakeUi()
+{
+    if (g_backend)
+        g_backend->Wake();
+}
 
 UiBackend* SetUiBackend(UiBackend* backend)
 {

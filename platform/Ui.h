@@ -43,7 +43,8 @@ struct OpenFileRequest {
 
 class UiBackend {
 public:
-    virtual ~UiBackend() = default;
+    UiBackend();
+    virtual ~UiBackend();
 
     // Modal box with an OK button; an owner stays disabled until it closes.
     // caption is never null here: the layer fills in the display name.
@@ -82,6 +83,18 @@ public:
     virtual void ShowHelp(const std::string& /*helpFile*/, UINT /*topic*/) {}
     // Lets files dropped on the window through to the dialog, or not.
     virtual void AcceptDropFiles(WindowHandle, BOOL /*accept*/) {}
+
+    // Handles the user's events as they come for at most maxWaitMs, and
+    // returns then, or as soon as Wake is called. A handler that waits for
+    // work done on another thread calls it in a loop, so that the window
+    // keeps answering. The default has no events to handle: it only waits.
+    virtual void PumpEvents(int maxWaitMs);
+    // Ends the current or the next wait of PumpEvents; callable from any thread.
+    virtual void Wake();
+
+private:
+    struct Waiter;
+    Waiter* m_pWaiter = nullptr;  // the default's, made on first use
 };
 
 // Installs the backend; returns the previous one. Without one, boxes are
@@ -92,6 +105,10 @@ UiBackend* GetUiBackend();
 // Message box; a null caption gives the application display name.
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags);
 WindowHandle GetActiveWindow();
+// UiBackend::PumpEvents and Wake of the installed backend; without one the
+// wait is a plain one.
+void PumpEvents(int maxWaitMs);
+void WakeUi();
 // The open-file dialog (UiBackend::OpenFiles); IDCANCEL without a backend.
 int RunOpenFileDialog(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset);
 

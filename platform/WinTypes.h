@@ -36,8 +36,14 @@ constexpr int LB_ERR = -1;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT LBN_SELCHANGE = 1;
 
-// Virtual key of the Delete key.
+// Virtual keys the dialogs handle.
+constexpr UINT VK_ESCAPE = 0x1B;
 constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F8 = 0x77;
+
+// Showing and hiding a control.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
 
 // Open-file dialog flags.
 constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x00000002u;

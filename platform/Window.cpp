@@ -20,6 +20,22 @@ BOOL CWnd::EnableWindow(BOOL enable)
     return wasDisabled;
 }
 
+void CWnd::SetWindowText(const char* text)
+{
+    m_strText = text ? text : "";
+    if (m_pPeer)
+        m_pPeer->TextChanged(m_strText);
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    const BOOL wasVisible = m_bVisible ? TRUE : FALSE;
+    m_bVisible = nCmdShow != SW_HIDE;
+    if (m_pPeer)
+        m_pPeer->VisibilityChanged(m_bVisible);
+    return wasVisible;
+}
+
 void CWnd::SetRedraw(BOOL bRedraw)
 {
     if (m_pPeer)
@@ -31,6 +47,8 @@ void CWnd::AttachControl(int id, platform::ControlPeer* peer)
     m_nID = id;
     m_pPeer = peer;
     if (m_pPeer) {
+        m_strText = m_pPeer->InitialText();
+        m_bVisible = m_pPeer->InitiallyVisible();
         m_pPeer->Attached(this);
         m_pPeer->EnabledChanged(m_bEnabled);
         m_pPeer->ItemsReset();

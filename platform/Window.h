@@ -10,6 +10,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
 class CMenu;
 class CWnd;
@@ -20,12 +21,22 @@ class ControlPeer {
 public:
     virtual ~ControlPeer() = default;
     virtual void Attached(CWnd*) {}  // the control object now bound to it
+    // What the control shows when it is bound: its text and visibility, as
+    // the template made it.
+    virtual std::string InitialText() const { return std::string(); }
+    virtual bool InitiallyVisible() const { return true; }
     virtual void EnabledChanged(bool enabled) = 0;
+    virtual void TextChanged(const std::string& /*text*/) {}
+    virtual void VisibilityChanged(bool /*visible*/) {}
+    // A progress bar's range and position.
+    virtual void ProgressChanged(int /*lower*/, int /*upper*/, int /*position*/) {}
     // A list's changes, each told once it is made.
     virtual void ItemInserted(int /*index*/) {}
     virtual void ItemDeleted(int /*index*/) {}
     virtual void ItemsReset() {}  // emptied, or to be shown anew (on binding)
     virtual void SelectionChanged(int /*index*/) {}
+    // What the list shows for an item beside its text changed: drawn anew.
+    virtual void ItemChanged(int /*index*/) {}
     // Drawing held back while many changes are made; on again, the control
     // shows them all at once.
     virtual void RedrawChanged(bool /*redraw*/) {}
@@ -40,6 +51,14 @@ public:
     BOOL EnableWindow(BOOL enable);  // returns TRUE when it was disabled before
     BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }
     int GetDlgCtrlID() const { return m_nID; }
+
+    // A control's text (a button's caption, a static's line). The window's
+    // own text is read back when it is bound.
+    void SetWindowText(const char* text);
+    const std::string& GetWindowText() const { return m_strText; }
+    // SW_HIDE or SW_SHOW; returns TRUE when it was visible before.
+    BOOL ShowWindow(int nCmdShow);
+    BOOL IsWindowVisible() const { return m_bVisible ? TRUE : FALSE; }
 
     void AttachControl(int id, platform::ControlPeer* peer);
     platform::ControlPeer* GetPeer() const { return m_pPeer; }
@@ -66,5 +85,7 @@ protected:
 
     int m_nID = 0;
     bool m_bEnabled = true;
+    bool m_bVisible = true;
+    std::string m_strText;
     platform::ControlPeer* m_pPeer = nullptr;
 };

@@ -11,6 +11,8 @@
 #define IDC_CORRECT 1002
 #define IDC_FILE_LIST 1005
 #define IDC_DELETE_ALL 1006
+#define IDC_STATUS 1007
+#define IDC_PROGRESS 1008
 
 #define IDM_ABOUTBOX 0x0010
 
@@ -19,3 +21,26 @@
 // Framework texts used when reporting errors.
 #define IDS_UNNAMED_FILE 61871
 #define IDS_MEMORY_EXCEPTION 61872
+
+// What a run did to each file, and how far a run has got: the list's
+// outcomes, the status line under the list and the run's button.
+#define IDS_OUTCOME_CORRECTED 200
+#define IDS_OUTCOME_RIGHT 201
+#define IDS_OUTCOME_NEEDS 202
+#define IDS_OUTCOME_NO_EXIF 203
+#define IDS_OUTCOME_NO_TAGS 204
+#define IDS_OUTCOME_NO_FRAME 205
+#define IDS_OUTCOME_ONLINE 206
+#define IDS_OUTCOME_FAILED 207
+#define IDS_RUN_PROGRESS 210
+#define IDS_RUN_DONE 211
+#define IDS_RUN_STOPPED 212
+#define IDS_RUN_FAILED 213
+#define IDS_COUNT_CORRECTED 214
+#define IDS_COUNT_RIGHT 215
+#define IDS_COUNT_NEEDS 216
+#define IDS_COUNT_NOTHING 217
+#define IDS_COUNT_ONLINE 218
+#define IDS_COUNT_FAILED 219
+#define IDS_STOP 220
+#define IDS_ONLINE_ONLY_BOX 221

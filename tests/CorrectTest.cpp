@@ -187,35 +187,3 @@ TEST(PutBigEndian32, StoresOnlyFourBytes)
     EXPECT_EQ(Bytes(buffer, buffer + 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFE}));
 }
 
-TEST_F(Correct, CommandStartedFromAnOwnerlessBoxRunsNested)
-{
-    // While the probe's fatal-error box is up the dialog stays usable: a
-    // second command run from inside it must finish and leave sound files.
-    const std::string broken = List("a-broken.jpg", Bytes(64, 0x00));
-    const std::string good = List("b-good.jpg", MakeExifJpeg(64, 32, 1, 1));
-    dlg.m_lstFiles.SetCurSel(1);
-    int nested = 0;
-    ui.onBox = [&](const RecordedBox& box) {
-        if (box.caption == "JPEG Fatal Error" && nested++ == 0) {
-            dlg.SendCommand(IDC_CHECK);
-            dlg.SendCommand(IDC_CORRECT);
-        }
-    };
-    dlg.SendCommand(IDC_CORRECT);
-    EXPECT_EQ(ReadFileBytes(good), MakeExifJpeg(64, 32, 64, 32));
-    EXPECT_EQ(ReadFileBytes(dir.path() + "/a-broken.jpg"), Bytes(64, 0x00));
-    std::vector<std::string> finished;
-    for (const RecordedBox& box : ui.boxes)
-        if (box.text == "Finish Correcting!")
-            finished.push_back(box.text);
-#ifdef _WIN32
-    // The outer run's stream still holds the broken file open, and Windows
-    // refuses the nested run's exclusive open of it: that run ends there.
-    EXPECT_EQ(finished.size(), 1u);
-    const RecordedBox sharing =
-        Box("當存取 " + broken + " 時發生分享違反(Sharing Violation).", MB_OK | MB_ICONERROR);
-    EXPECT_EQ(std::count(ui.boxes.begin(), ui.boxes.end(), sharing), 1);
-#else
-    EXPECT_EQ(finished.size(), 2u);  // the nested run's and the outer run's
-#endif
-}

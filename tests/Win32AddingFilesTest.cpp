@@ -2,12 +2,8 @@
 // runs modally on the test's thread with the Win32 backend, and a second
 // thread acts as the user through window messages. A drop needs this: its
 // HDROP is memory of the process that receives it.
-#include "platform/win32/Win32Ui.h"
-
-#include "app/ExifToolDlg.h"
-#include "res/resource.h"
 #include "support/JpegMaker.h"
-#include "support/TempDir.h"
+#include "support/Win32Driver.h"
 
 #include <commctrl.h>
 #include <dlgs.h>
@@ -22,66 +18,7 @@
 
 namespace {
 
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 30000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
-
-struct FindOwned {
-    HWND owner;
-    const wchar_t* caption;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchOwned(HWND window, LPARAM param)
-{
-    auto* find = reinterpret_cast<FindOwned*>(param);
-    wchar_t cls[16] = {};
-    GetClassNameW(window, cls, 16);
-    wchar_t text[64] = {};
-    GetWindowTextW(window, text, 64);
-    if (IsWindowVisible(window) && lstrcmpW(cls, L"#32770") == 0 && GetWindow(window, GW_OWNER) == find->owner
-        && (!find->caption || lstrcmpW(text, find->caption) == 0)) {
-        find->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible dialog or box of the thread, owned by owner (none for the main dialog).
-HWND WaitForWindow(DWORD thread, HWND owner, const wchar_t* caption = nullptr)
-{
-    FindOwned find{owner, caption};
-    WaitUntil([&] {
-        EnumThreadWindows(thread, MatchOwned, reinterpret_cast<LPARAM>(&find));
-        return find.found != nullptr;
-    });
-    return find.found;
-}
-
-void Click(HWND dialog, int id)
-{
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-int Count(HWND main) { return static_cast<int>(SendMessageW(GetDlgItem(main, IDC_FILE_LIST), LB_GETCOUNT, 0, 0)); }
-
-std::wstring Item(HWND main, int index)
-{
-    HWND list = GetDlgItem(main, IDC_FILE_LIST);
-    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
-    const LRESULT length = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
-bool Enabled(HWND main, int id) { return IsWindowEnabled(GetDlgItem(main, id)) != FALSE; }
+using namespace win32test;
 
 // The Explorer dialog's file-name field.
 HWND NameField(HWND files)
@@ -97,26 +34,8 @@ void TypeAndOk(HWND files, const std::wstring& text)
     SendMessageW(files, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
-class Win32Adding : public ::testing::Test {
+class Win32Adding : public Win32DialogTest {
 protected:
-    Win32Adding() : ui(GetModuleHandleW(nullptr)) { previous = platform::SetUiBackend(&ui); }
-
-    // Runs the main dialog here while script acts on it from another thread;
-    // the dialog ends with Exit afterwards.
-    void Run(const std::function<void(HWND main)>& script)
-    {
-        const DWORD thread = GetCurrentThreadId();
-        std::thread user([&] {
-            const HWND main = WaitForWindow(thread, nullptr, L"Quorvale");
-            ASSERT_NE(main, nullptr);
-            uiThread = thread;
-            script(main);
-            Click(main, IDCANCEL);
-        });
-        dlg.DoModal();
-        user.join();
-    }
-
     // Adds files through the real open-file dialog; choose acts on it.
     void AddFiles(HWND main, const std::function<void(HWND files)>& choose)
     {
@@ -141,15 +60,8 @@ protected:
         // slow under Wine.
         for (const std::string& path : many)
             DeleteFileW(Wide(path).c_str());
-        platform::SetUiBackend(previous);
     }
     std::vector<std::string> many;
-
-    platform::win32::Win32Ui ui;
-    platform::UiBackend* previous;
-    DWORD uiThread = 0;
-    TempDir dir;
-    CExifToolDlg dlg;
 };
 
 }  // namespace

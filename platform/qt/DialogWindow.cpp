@@ -7,6 +7,7 @@
 #include "platform/qt/Icons.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtUi.h"
+#include "platform/qt/StatusLabel.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScreen>
 
 namespace platform::qt {
@@ -41,6 +43,8 @@ constexpr std::uint32_t kStaticIcon = 0x00000003;
 constexpr std::uint32_t kStaticCenter = 0x00000001;
 constexpr std::uint32_t kStaticRight = 0x00000002;
 constexpr std::uint32_t kNoPrefix = 0x00000080;
+constexpr std::uint32_t kEndEllipsis = 0x00004000;
+constexpr int kNoId = 0xFFFF;  // a static without an id of its own
 
 Qt::WindowFlags FlagsFor(std::uint32_t style)
 {
@@ -127,6 +131,18 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control)
                                                                      : Qt::ScrollBarAlwaysOff);
         m_peers.push_back(std::make_unique<ListPeer>(list, m_dialog, control.id));
         widget = list;
+    } else if (cls.compare(QLatin1String("msctls_progress32"), Qt::CaseInsensitive) == 0) {
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        m_peers.push_back(std::make_unique<WidgetPeer>(bar));
+        widget = bar;
+    } else if ((control.style & kStaticTypeMask) != kStaticIcon && (control.style & kEndEllipsis)) {
+        // A status line: one line, cut with an ellipsis, its text set by the dialog.
+        auto* label = new StatusLabel(this);
+        label->SetFullText(StaticText(control.text, control.style));
+        if ((control.id & 0xFFFF) != kNoId)
+            m_peers.push_back(std::make_unique<WidgetPeer>(label));
+        widget = label;
     } else {
         auto* label = new QLabel(this);
         const std::uint32_t type = control.style & kStaticTypeMask;
@@ -160,7 +176,9 @@ void DialogWindow::BuildControls()
             QString::fromLatin1(control.cls).compare(QLatin1String("Static"), Qt::CaseInsensitive) == 0)
             rect.setSize({kIconSize, kIconSize});
         widget->setGeometry(rect);
-        const bool isStatic = qobject_cast<QLabel*>(widget) != nullptr;
+        const bool isStatic = qobject_cast<QLabel*>(widget) != nullptr
+                              || dynamic_cast<StatusLabel*>(widget) != nullptr
+                              || qobject_cast<QProgressBar*>(widget) != nullptr;
         widget->setFocusPolicy(isStatic ? Qt::NoFocus
                                         : (control.style & kTabStop) ? Qt::StrongFocus
                                                                      : Qt::ClickFocus);
@@ -171,7 +189,7 @@ void DialogWindow::BuildControls()
             QWidget::setTabOrder(previous, widget);
         previous = widget;
         m_controls.push_back(widget);
-        // Buttons and lists can be bound to control objects; statics cannot.
+        // Buttons, lists, progress bars and statics with an id can be bound to control objects.
         if (!m_peers.empty() && m_peers.back()->Widget() == widget)
             m_dialog.RegisterPeer(control.id, m_peers.back().get());
     }
@@ -352,6 +370,16 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QWidget* target)
 {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // The dialog sees the keys it asks for before the platform handles them.
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        UINT vk = 0;
+        if (event->key() == Qt::Key_Escape)
+            vk = VK_ESCAPE;
+        else if (event->key() == Qt::Key_F8)
+            vk = VK_F8;
+        if (vk != 0 && m_dialog.TranslateKey(vk, (modifiers & Qt::ShiftModifier) != 0))
+            return true;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         m_dialog.SendCommand(IDCANCEL);

@@ -4,9 +4,14 @@
 #include "platform/ErrorReport.h"
 #include "platform/qt/QtUi.h"
 
+#include "platform/qt/StatusLabel.h"
+
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProgressBar>
 #include <QString>
 #include <QToolTip>
 
@@ -28,6 +33,41 @@ void WidgetPeer::EnabledChanged(bool enabled)
         m_widget->setEnabled(enabled);
 }
 
+std::string WidgetPeer::InitialText() const
+{
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
+        text = button->text();
+    else if (auto* label = dynamic_cast<StatusLabel*>(m_widget.data()))
+        text = label->FullText();
+    return text.toStdString();
+}
+
+bool WidgetPeer::InitiallyVisible() const { return m_widget && !m_widget->isHidden(); }
+
+void WidgetPeer::TextChanged(const std::string& text)
+{
+    const QString qtext = QString::fromUtf8(text.c_str());
+    if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
+        button->setText(qtext);
+    else if (auto* label = dynamic_cast<StatusLabel*>(m_widget.data()))
+        label->SetFullText(qtext);
+}
+
+void WidgetPeer::VisibilityChanged(bool visible)
+{
+    if (m_widget)
+        m_widget->setVisible(visible);
+}
+
+void WidgetPeer::ProgressChanged(int lower, int upper, int position)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(m_widget)) {
+        bar->setRange(lower, upper > lower ? upper : lower + 1);
+        bar->setValue(position < lower ? lower : position > upper ? upper : position);
+    }
+}
+
 void WidgetPeer::Detach()
 {
     if (!m_control)
@@ -45,10 +85,19 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     // Called from the view's drawing: a copy that fails draws nothing.
     return RunQuietly(
         [&]() -> QVariant {
-            std::string text;
-            if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows || !m_list ||
-                m_list->GetText(index.row(), text) == LB_ERR)
+            if (!index.isValid() || index.row() >= m_rows || !m_list)
                 return {};
+            std::string text;
+            if (role == Qt::DisplayRole) {
+                if (m_list->GetText(index.row(), text) == LB_ERR)
+                    return {};
+            } else if (role == MarkRole) {
+                text = m_list->GetItemMark(index.row());
+            } else if (role == Qt::ToolTipRole) {
+                text = m_list->GetItemTip(index.row());
+            } else {
+                return {};
+            }
             return QString::fromUtf8(text.c_str());
         },
         QVariant());
@@ -76,6 +125,46 @@ void ListModel::Deleted(int row)
     endRemoveRows();
 }
 
+void ListModel::Changed(int row)
+{
+    if (row >= 0 && row < m_rows)
+        emit dataChanged(index(row), index(row), {Qt::DisplayRole, MarkRole, Qt::ToolTipRole});
+}
+
+int ListItemDelegate::MarkWidth(const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(QLatin1Char('X')) * 2 + 2;
+}
+
+void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    // The row's background and selection across the whole width, the mark in
+    // its column, then the path after it as the base draws text.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    const int markWidth = MarkWidth(opt.fontMetrics);
+    const QString mark = index.data(ListModel::MarkRole).toString();
+    if (!mark.isEmpty()) {
+        painter->save();
+        QFont bold = opt.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRect(opt.rect.left(), opt.rect.top(), markWidth, opt.rect.height()),
+                          Qt::AlignCenter, mark);
+        painter->restore();
+    }
+    QStyleOptionViewItem text = option;
+    text.rect.setLeft(option.rect.left() + markWidth);
+    QStyledItemDelegate::paint(painter, text, index);
+}
+
 int ListItemDelegate::RowHeight(const QFontMetrics& metrics)
 {
     // Underscores and descenders may reach below the font's stated descent.
@@ -89,6 +178,7 @@ QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), RowHeight(option.fontMetrics)));
+    size.setWidth(size.width() + MarkWidth(option.fontMetrics));
     return size;
 }
 
@@ -97,9 +187,15 @@ bool ListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 {
     if (event->type() != QEvent::ToolTip || !view || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    // Only a path that the list cuts off needs to be shown whole.
-    if (QStyledItemDelegate::sizeHint(option, index).width() > view->viewport()->width()) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+    // The item's outcome; and a path that the list cuts off, whole.
+    QStringList lines;
+    if (sizeHint(option, index).width() > view->viewport()->width())
+        lines << index.data(Qt::DisplayRole).toString();
+    const QString outcome = index.data(Qt::ToolTipRole).toString();
+    if (!outcome.isEmpty())
+        lines << outcome;
+    if (!lines.isEmpty()) {
+        QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view->viewport(),
                            view->visualRect(index));
     } else {
         QToolTip::hideText();
@@ -216,6 +312,12 @@ void ListPeer::RedrawChanged(bool redraw)
 {
     if (m_view)
         m_view->setUpdatesEnabled(redraw);
+}
+
+void ListPeer::ItemChanged(int index)
+{
+    if (m_model)
+        m_model->Changed(index);
 }
 
 void ListPeer::UserSelected()

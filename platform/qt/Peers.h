@@ -25,6 +25,11 @@ public:
     ~WidgetPeer() override;
     void Attached(CWnd* control) override;
     void EnabledChanged(bool enabled) override;
+    std::string InitialText() const override;
+    bool InitiallyVisible() const override;
+    void TextChanged(const std::string& text) override;
+    void VisibilityChanged(bool visible) override;
+    void ProgressChanged(int lower, int upper, int position) override;
     // The window goes away: the control object lives on alone.
     virtual void Detach();
     QWidget* Widget() const { return m_widget; }
@@ -39,12 +44,16 @@ protected:
 // the view sees each change between its begin and its end.
 class ListModel : public QAbstractListModel {
 public:
+    // The mark beside an item's path, for the delegate to draw.
+    static constexpr int MarkRole = Qt::UserRole + 1;
+
     int rowCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
     void Show(const CListBox* list);  // the whole list anew
     void Inserted(int row);
     void Deleted(int row);
+    void Changed(int row);
 
 private:
     const CListBox* m_list = nullptr;
@@ -52,15 +61,20 @@ private:
 };
 
 // Rows as tall as the font's glyphs reach, underscores and descenders
-// included; an item wider than the list shows its whole text as a tooltip.
+// included, with the item's mark in a narrow column before its path; the
+// tooltip shows the item's outcome and, when the list cuts the path off, the
+// whole path.
 class ListItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
     static int RowHeight(const QFontMetrics& metrics);
+    // The width of the column the marks are drawn in.
+    static int MarkWidth(const QFontMetrics& metrics);
 };
 
 // A single-selection list as the classic list box behaves: a click or a key
@@ -90,6 +104,7 @@ public:
     void ItemsReset() override;
     void SelectionChanged(int index) override;
     void RedrawChanged(bool redraw) override;
+    void ItemChanged(int index) override;
 
 private:
     void UserSelected();

@@ -6,9 +6,12 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/Icons.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -258,6 +261,25 @@ void QtUi::DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t)
     default:
         break;
     }
+}
+
+void QtUi::PumpEvents(int maxWaitMs)
+{
+    // Waits for the next event, a wake, or the timer, whichever comes
+    // first, then handles whatever else is already there.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(maxWaitMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUi::Wake()
+{
+    // The dispatcher of the thread the windows live on; safe from any thread.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+            dispatcher->wakeUp();
 }
 
 void QtUi::AcceptDropFiles(WindowHandle window, BOOL accept)

@@ -45,6 +45,8 @@ public:
     BOOL DrawIconAt(DcHandle dc, int x, int y, IconHandle icon) override;
     void DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t lParam) override;
     void AcceptDropFiles(WindowHandle window, BOOL accept) override;
+    void PumpEvents(int maxWaitMs) override;
+    void Wake() override;
 
     // The live top-level window behind a handle, or null.
     QWidget* FindWindow(WindowHandle window) const;

@@ -109,6 +109,46 @@ BOOL CALLBACK AddPeer(HWND child, LPARAM param)
     }
 }
 
+// The dialogs in a modal run, innermost last: where a key pressed in one of
+// their windows is offered first.
+std::vector<DialogSite*> g_sites;
+HHOOK g_keyHook = nullptr;
+
+// A key for the dialog that owns the window it went to, before the dialog
+// box's own handling (IsDialogMessage turns Escape into IDCANCEL).
+bool OfferKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_F8))
+        return false;
+    const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    for (auto it = g_sites.rbegin(); it != g_sites.rend(); ++it) {
+        if (reinterpret_cast<HWND>((*it)->dialog->m_hWnd) == root)
+            return (*it)->dialog->TranslateKey(static_cast<UINT>(msg.wParam), GetKeyState(VK_SHIFT) < 0);
+    }
+    return false;
+}
+
+// The dialog box's message loop, and a pump of the program's own, pass each
+// message through the filter hooks first (CallMsgFilter).
+LRESULT CALLBACK KeyFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_DIALOGBOX && lParam && OfferKey(*reinterpret_cast<const MSG*>(lParam)))
+        return 1;
+    return CallNextHookEx(g_keyHook, code, wParam, lParam);
+}
+
+// Rows one line of the dialog's font tall, with a pixel of room above and below.
+void MeasureRow(HWND dialog, MEASUREITEMSTRUCT& measure)
+{
+    HDC dc = GetDC(dialog);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    measure.itemHeight = static_cast<UINT>(metrics.tmHeight + 2);
+}
+
 ListBoxPeer* FindListPeer(DialogSite& site, HWND window)
 {
     for (const auto& peer : site.peers)
@@ -159,6 +199,11 @@ DroppedFiles DroppedPaths(HDROP drop)
 
 INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Asked while the list is created, before the dialog is initialised.
+    if (message == WM_MEASUREITEM && lParam) {
+        MeasureRow(hwnd, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         return InitDialog(hwnd, *reinterpret_cast<DialogSite*>(lParam));
@@ -210,6 +255,24 @@ INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         event.listBox = list ? list->List() : nullptr;
         return dialog.Dispatch(event) ? event.keyResult : -1;
     }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (ListBoxPeer* list = item ? FindListPeer(*site, item->hwndItem) : nullptr) {
+            list->DrawItem(*item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_QUERYENDSESSION:
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);  // the session may end
+        return TRUE;
+    case WM_ENDSESSION:
+        // The program ends once this returns: the dialog stops its work first.
+        event.kind = EventKind::EndSession;
+        event.ending = wParam ? TRUE : FALSE;
+        dialog.Dispatch(event);
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 0);
+        return TRUE;
     case WM_HELP:
         // F1: the dialog's table first, then the application's (ID_HELP).
         if (!dialog.SendCommand(ID_HELP))
@@ -234,9 +297,24 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 int RunDialog(HINSTANCE instance, CDialog& dialog, HWND owner)
 {
+    // The progress bar's window class, before a template names it.
+    static const bool commonControls = [] {
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&classes) != FALSE;
+    }();
+    (void)commonControls;
+
     DialogSite site{instance, &dialog, owner, {}, {}};
+    g_sites.push_back(&site);
+    if (!g_keyHook)
+        g_keyHook = SetWindowsHookExW(WH_MSGFILTER, KeyFilter, nullptr, GetCurrentThreadId());
     const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.GetTemplateId()), owner,
                                            DialogProc, reinterpret_cast<LPARAM>(&site));
+    g_sites.pop_back();
+    if (g_sites.empty() && g_keyHook) {
+        UnhookWindowsHookEx(g_keyHook);
+        g_keyHook = nullptr;
+    }
     for (const auto& peer : site.peers)
         peer->Detach();
     dialog.ClearPeers();

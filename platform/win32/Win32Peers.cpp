@@ -12,6 +12,36 @@ void ControlWindowPeer::Attached(CWnd* control)
 
 void ControlWindowPeer::EnabledChanged(bool enabled) { EnableWindow(m_hWnd, enabled ? TRUE : FALSE); }
 
+std::string ControlWindowPeer::InitialText() const
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
+    const int n = GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()));
+    std::string narrow;
+    if (n <= 0 || !Narrow(text.data(), n, narrow))
+        return std::string();
+    return narrow;
+}
+
+// The window's own style, not IsWindowVisible: the dialog is not shown yet
+// when its controls are bound.
+bool ControlWindowPeer::InitiallyVisible() const
+{
+    return (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void ControlWindowPeer::TextChanged(const std::string& text)
+{
+    SetWindowTextW(m_hWnd, Widen(text.c_str()).c_str());
+}
+
+void ControlWindowPeer::VisibilityChanged(bool visible) { ShowWindow(m_hWnd, visible ? SW_SHOWNA : SW_HIDE); }
+
+void ControlWindowPeer::ProgressChanged(int lower, int upper, int position)
+{
+    SendMessageW(m_hWnd, PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
+    SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
 void ControlWindowPeer::Detach()
 {
     if (!m_pControl)
@@ -98,6 +128,49 @@ void ListBoxPeer::RedrawChanged(bool redraw)
     SendMessageW(m_hWnd, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
     if (redraw)
         InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void ListBoxPeer::ItemChanged(int index)
+{
+    RECT row;
+    if (SendMessageW(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row)) != LB_ERR)
+        InvalidateRect(m_hWnd, &row, TRUE);
+}
+
+void ListBoxPeer::DrawItem(const DRAWITEMSTRUCT& item) const
+{
+    if (item.itemID == static_cast<UINT>(-1)) {  // an empty list with the focus
+        if (item.itemState & ODS_FOCUS)
+            DrawFocusRect(item.hDC, &item.rcItem);
+        return;
+    }
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+
+    SIZE x{};
+    GetTextExtentPoint32W(item.hDC, L"X", 1, &x);
+    const int markWidth = 2 * x.cx + 2;
+    const int index = static_cast<int>(item.itemID);
+    if (CListBox* list = List()) {
+        const std::wstring mark = Widen(list->GetItemMark(index).c_str());
+        RECT column = item.rcItem;
+        column.right = column.left + markWidth;
+        DrawTextW(item.hDC, mark.c_str(), static_cast<int>(mark.size()), &column,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    const LRESULT length = SendMessageW(m_hWnd, LB_GETTEXTLEN, item.itemID, 0);
+    if (length > 0) {
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        SendMessageW(m_hWnd, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+        RECT rest = item.rcItem;
+        rest.left += markWidth + 2;
+        DrawTextW(item.hDC, text.c_str(), static_cast<int>(length), &rest,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 void ListBoxPeer::PullSelection()

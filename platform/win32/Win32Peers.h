@@ -6,6 +6,8 @@
 
 #include "platform/Controls.h"
 
+#include <string>
+
 
 namespace platform::win32 {
 
@@ -15,6 +17,11 @@ public:
 
     void Attached(CWnd* control) override;
     void EnabledChanged(bool enabled) override;
+    std::string InitialText() const override;
+    bool InitiallyVisible() const override;
+    void TextChanged(const std::string& text) override;
+    void VisibilityChanged(bool visible) override;
+    void ProgressChanged(int lower, int upper, int position) override;
     // Lets go of the control object when the window goes away.
     void Detach();
 
@@ -29,7 +36,8 @@ protected:
 // object sorts (as LBS_SORT does), so items go in at their index with
 // LB_INSERTSTRING and both keep the same indexes. Each key pressed in the
 // list is offered to the dialog first (WM_VKEYTOITEM), as a list box with
-// LBS_WANTKEYBOARDINPUT does.
+// LBS_WANTKEYBOARDINPUT does. Its rows are owner-drawn: the mark the list's
+// presenter gives in a narrow column, then the item's text.
 class ListBoxPeer : public ControlWindowPeer {
 public:
     explicit ListBoxPeer(HWND window);
@@ -39,6 +47,8 @@ public:
     void ItemsReset() override;
     void SelectionChanged(int index) override;
     void RedrawChanged(bool redraw) override;
+    void ItemChanged(int index) override;
+    void DrawItem(const DRAWITEMSTRUCT& item) const;
     // The user changed the selection: the control object takes it over.
     void PullSelection();
     CListBox* List() const;

@@ -5,6 +5,43 @@
 
 namespace platform::win32 {
 
+Win32Ui::Win32Ui(HINSTANCE instance) : m_instance(instance), m_wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+Win32Ui::~Win32Ui()
+{
+    if (m_wake)
+        CloseHandle(m_wake);
+}
+
+void Win32Ui::PumpEvents(int maxWaitMs)
+{
+    // As a dialog box's own loop does: each message through the filter
+    // hooks (where the dialog sees its keys first), then the dialog's
+    // keyboard handling, then the window it is for.
+    MsgWaitForMultipleObjectsEx(m_wake ? 1 : 0, m_wake ? &m_wake : nullptr, static_cast<DWORD>(maxWaitMs),
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
+            return;
+        }
+        if (CallMsgFilterW(&msg, MSGF_DIALOGBOX))
+            continue;
+        const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (root && IsDialogMessageW(root, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Win32Ui::Wake()
+{
+    if (m_wake)
+        SetEvent(m_wake);
+}
+
 int Win32Ui::MessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags)
 {
     return MessageBoxW(Hwnd(owner), Widen(text).c_str(), Widen(caption).c_str(), flags);

@@ -13,7 +13,8 @@ namespace platform::win32 {
 
 class Win32Ui : public UiBackend {
 public:
-    explicit Win32Ui(HINSTANCE instance) : m_instance(instance) {}
+    explicit Win32Ui(HINSTANCE instance);
+    ~Win32Ui() override;
 
     int MessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags) override;
     WindowHandle GetActiveWindow() override;
@@ -37,9 +38,12 @@ public:
     void DefaultPaint(WindowHandle window) override;
     void ShowHelp(const std::string& helpFile, UINT topic) override;
     void AcceptDropFiles(WindowHandle window, BOOL accept) override;
+    void PumpEvents(int maxWaitMs) override;
+    void Wake() override;
 
 private:
     HINSTANCE m_instance;
+    HANDLE m_wake;  // an auto-reset event that ends PumpEvents' wait
     std::map<HDC, PAINTSTRUCT> m_paints;  // open paint contexts
 };
 

@@ -30,7 +30,14 @@ int RecordingUi::RunModal(CDialog& dialog, platform::WindowHandle)
     return dialog.GetModalResult() == -1 ? IDCANCEL : dialog.GetModalResult();
 }
 
-void RecordingUi::EndModal(CDialog&, int) {}
+void RecordingUi::EndModal(CDialog&, int result) { endModalResults.push_back(result); }
+
+void RecordingUi::PumpEvents(int maxWaitMs)
+{
+    if (onPump)
+        onPump();
+    platform::UiBackend::PumpEvents(maxWaitMs);
+}
 
 void RecordingUi::AnswerOpenFiles(int result, std::string directory, std::vector<std::string> names)
 {

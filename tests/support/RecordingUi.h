@@ -34,6 +34,8 @@ public:
     void EndModal(CDialog& dialog, int result) override;
     int OpenFiles(const platform::OpenFileRequest& request, std::string& answer,
                   std::size_t* fileOffset) override;
+    // Runs onPump, as the user's events would be handled, then waits.
+    void PumpEvents(int maxWaitMs) override;
 
     // Scripts the next open-file answer in the classic layout: a single
     // full path, or a directory followed by names.
@@ -42,6 +44,8 @@ public:
     std::vector<RecordedBox> boxes;
     platform::WindowHandle activeWindow = nullptr;
     std::function<void(const RecordedBox&)> onBox;  // runs while the "box" is up
+    std::function<void()> onPump;  // runs while a command waits for its worker
+    std::vector<int> endModalResults;
     std::vector<platform::OpenFileRequest> openFileRequests;
 
 private:

@@ -94,7 +94,7 @@ TEST_F(Boxes, OwnedBoxBlocksTheDialogAndShowsOneLineBreak)
     });
 }
 
-TEST_F(Boxes, OwnerlessBoxesLeaveTheDialogUsableForANestedCommand)
+TEST_F(Boxes, OwnerlessBoxesLeaveNoCommandToStartInside)
 {
     dlg.m_lstFiles.AddString(dir.Write("broken.jpg", Bytes{'n', 'o', 't'}).c_str());
     std::vector<QString> seen;
@@ -108,10 +108,12 @@ TEST_F(Boxes, OwnerlessBoxesLeaveTheDialogUsableForANestedCommand)
             EXPECT_EQ(fatal->windowModality(), Qt::NonModal);
             EXPECT_EQ(fatal->icon(), QMessageBox::Critical);
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-            // The dialog takes a click meanwhile: Delete All runs nested.
+            // The dialog is not blocked, but every command is off while Check
+            // is not over: a click on Delete All does nothing.
+            for (int id : {IDC_ADD_FILE, IDC_CHECK, IDC_CORRECT, IDC_DELETE_ALL})
+                EXPECT_FALSE(Control<QPushButton>(w, id)->isEnabled()) << id;
             Click(w, IDC_DELETE_ALL);
-            EXPECT_EQ(dlg.m_lstFiles.GetCount(), 0);
-            EXPECT_FALSE(Control<QPushButton>(w, IDC_CHECK)->isEnabled());
+            EXPECT_EQ(dlg.m_lstFiles.GetCount(), 1);
             WhenBoxShown([&](QMessageBox* setjmp) {
                 seen.push_back(setjmp->text());
                 EXPECT_EQ(setjmp->parentWidget(), nullptr);
@@ -126,6 +128,9 @@ TEST_F(Boxes, OwnerlessBoxesLeaveTheDialogUsableForANestedCommand)
             Dismiss(fatal);
         });
         Click(w, IDC_CHECK);
+        // As before once it is over.
+        for (int id : {IDC_ADD_FILE, IDC_CHECK, IDC_CORRECT, IDC_DELETE_ALL})
+            EXPECT_TRUE(Control<QPushButton>(w, id)->isEnabled()) << id;
         Click(w, IDCANCEL);
     });
     EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("JPEG Fatal Error"), QStringLiteral("Setjmp error!"),

@@ -92,7 +92,8 @@ TEST_F(MainDialog, BuiltFromItsTemplate)
         EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
 
         // Every control where the template puts it, in its tab order.
-        const int tabOrder[] = {IDC_ADD_FILE, IDC_CORRECT, IDC_CHECK, IDCANCEL, IDC_FILE_LIST, IDC_DELETE_ALL};
+        const int tabOrder[] = {IDC_ADD_FILE,  IDC_CORRECT,    IDC_CHECK, IDCANCEL,
+                                IDC_FILE_LIST, IDC_DELETE_ALL, IDC_STATUS, IDC_PROGRESS};
         ASSERT_EQ(source->controls.size(), std::size(tabOrder));
         QList<QWidget*> expectedOrder;
         for (std::size_t i = 0; i < source->controls.size(); ++i) {
@@ -103,7 +104,8 @@ TEST_F(MainDialog, BuiltFromItsTemplate)
             EXPECT_EQ(widget->geometry(), QRect(px(c.x, units.x, 4), px(c.y, units.y, 8),
                                                 px(c.cx, units.x, 4), px(c.cy, units.y, 8)))
                 << c.id;
-            expectedOrder.push_back(widget);
+            if (widget->focusPolicy() & Qt::TabFocus)
+                expectedOrder.push_back(widget);
             if (auto* button = qobject_cast<QPushButton*>(widget)) {
                 EXPECT_FALSE(button->isDefault()) << c.id;
                 EXPECT_FALSE(button->autoDefault()) << c.id;
@@ -114,6 +116,9 @@ TEST_F(MainDialog, BuiltFromItsTemplate)
         EXPECT_EQ(Control<QPushButton>(w, IDC_CORRECT)->text(), QStringLiteral("ExifTag Correct"));
         EXPECT_EQ(Control<QPushButton>(w, IDCANCEL)->text(), QStringLiteral("Exit"));
         EXPECT_EQ(List(w)->selectionMode(), QAbstractItemView::SingleSelection);
+        // The status line is empty and the progress bar hidden until a run.
+        EXPECT_FALSE(Control<QWidget>(w, IDC_PROGRESS)->isVisible());
+        EXPECT_TRUE(Control<QWidget>(w, IDC_STATUS)->isVisible());
 
         // Centred in the work area, focus on "Add File ", the three command buttons off.
         const QRect work = w->screen()->availableGeometry();

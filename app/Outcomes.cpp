@@ -1,0 +1,157 @@
+#include "app/Outcomes.h"
+
+#include "res/Strings.h"
+#include "res/resource.h"
+
+std::string GroupDigits(long long n)
+{
+    const bool negative = n < 0;
+    std::string digits = std::to_string(negative ? -(n + 1) + 1ULL : static_cast<unsigned long long>(n));
+    std::string grouped;
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (i - lead) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return negative ? "-" + grouped : grouped;
+}
+
+std::string FormatRes(unsigned id, const std::vector<std::string>& args)
+{
+    const char* pattern = LoadResString(id);
+    std::string text;
+    for (const char* p = pattern ? pattern : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(p[1] - '1');
+            if (n < args.size())
+                text += args[n];
+            ++p;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
+std::uint32_t COutcomes::Keep(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    // The same few texts come back for many files (the library's messages):
+    // each is kept once.
+    const auto found = m_textIds.find(text);
+    if (found != m_textIds.end())
+        return found->second;
+    const auto id = static_cast<std::uint32_t>(m_texts.size());
+    m_texts.push_back(text);
+    m_textIds.emplace(text, id);
+    return id;
+}
+
+void COutcomes::Record(int nIndex, const FileReport& report, const std::string& failureText)
+{
+    ItemOutcome record;
+    record.outcome = report.outcome;
+    record.bWidthFound = report.widthFound;
+    record.bHeightFound = report.heightFound;
+    record.nExifWidth = report.exifWidth;
+    record.nExifHeight = report.exifHeight;
+    record.nFrameWidth = report.frameWidth;
+    record.nFrameHeight = report.frameHeight;
+    if (report.outcome == Outcome::Failed) {
+        record.nReason = Keep(failureText);
+    } else if (report.outcome == Outcome::NoFrame) {
+        for (const JpegMessage& message : report.messages)
+            if (message.kind == JpegMessage::Fatal)
+                record.nReason = Keep(message.text);
+    }
+
+    const std::uint32_t data = m_list.GetItemData(nIndex);
+    if (data != 0 && data <= m_records.size()) {
+        m_records[data - 1] = record;
+        m_list.SetItemData(nIndex, data);  // drawn anew
+    } else {
+        m_records.push_back(record);
+        m_list.SetItemData(nIndex, static_cast<std::uint32_t>(m_records.size()));
+    }
+}
+
+const ItemOutcome* COutcomes::Find(int nIndex) const
+{
+    const std::uint32_t data = m_list.GetItemData(nIndex);
+    if (data == 0 || data > m_records.size())
+        return nullptr;
+    return &m_records[data - 1];
+}
+
+void COutcomes::Clear()
+{
+    m_records.clear();
+    m_texts.assign(1, std::string());
+    m_textIds.clear();
+}
+
+const char* COutcomes::Mark(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Corrected: return "+";
+    case Outcome::Right: return "=";
+    case Outcome::NeedsCorrecting: return "!";
+    case Outcome::NoExif:
+    case Outcome::NoSizeTags:
+    case Outcome::NoFrame: return "-";
+    case Outcome::OnlineOnly: return "~";
+    case Outcome::Failed: return "X";
+    case Outcome::None: break;
+    }
+    return "";
+}
+
+bool COutcomes::IsProblem(Outcome outcome)
+{
+    return outcome == Outcome::Failed || outcome == Outcome::NoExif || outcome == Outcome::NoSizeTags
+           || outcome == Outcome::NoFrame || outcome == Outcome::OnlineOnly;
+}
+
+std::string COutcomes::ItemMark(int index) const
+{
+    const ItemOutcome* record = Find(index);
+    return record ? Mark(record->outcome) : "";
+}
+
+std::string COutcomes::Describe(int nIndex) const
+{
+    const ItemOutcome* r = Find(nIndex);
+    if (!r)
+        return std::string();
+    const std::string& reason = m_texts[r->nReason < m_texts.size() ? r->nReason : 0];
+    auto n = [](std::int32_t v) { return std::to_string(v); };
+    switch (r->outcome) {
+    case Outcome::Corrected:
+        return FormatRes(IDS_OUTCOME_CORRECTED,
+                         {n(r->nExifWidth), n(r->nExifHeight), n(r->nFrameWidth), n(r->nFrameHeight)});
+    case Outcome::Right:
+        return FormatRes(IDS_OUTCOME_RIGHT, {n(r->nFrameWidth), n(r->nFrameHeight)});
+    case Outcome::NeedsCorrecting:
+        return FormatRes(IDS_OUTCOME_NEEDS,
+                         {n(r->nExifWidth), n(r->nExifHeight), n(r->nFrameWidth), n(r->nFrameHeight)});
+    case Outcome::NoExif:
+        return FormatRes(IDS_OUTCOME_NO_EXIF, {});
+    case Outcome::NoSizeTags: {
+        const char* missing = !r->bWidthFound && !r->bHeightFound ? "PixelXDimension/PixelYDimension"
+                              : !r->bWidthFound                   ? "PixelXDimension"
+                                                                  : "PixelYDimension";
+        return FormatRes(IDS_OUTCOME_NO_TAGS, {missing});
+    }
+    case Outcome::NoFrame:
+        return FormatRes(IDS_OUTCOME_NO_FRAME, {reason});
+    case Outcome::OnlineOnly:
+        return FormatRes(IDS_OUTCOME_ONLINE, {});
+    case Outcome::Failed:
+        return FormatRes(IDS_OUTCOME_FAILED, {reason});
+    case Outcome::None:
+        break;
+    }
+    return std::string();
+}

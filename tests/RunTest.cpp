@@ -1,0 +1,311 @@
+// A command's run as the user follows it: every measured item's outcome, the
+// status line, the next-problem key, Stop and Exit during a run, its
+// progress, and no command started inside a running one.
+#include "platform/files/File.h"
+#include "res/resource.h"
+#include "support/DialogFixture.h"
+#include "support/JpegMaker.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A JPEG whose Exif block has no dimension tags.
+Bytes NoSizes() { return MakeJpeg(20, 10, ExifPayload(BuildTiff(true, {{0x0112, kShort, 1, 1}}, {}))); }
+
+// Three stray bytes before the frame header: one "JPEG Error" warning, and
+// the frame is read all the same.
+Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH)
+{
+    Bytes jpeg = MakeExifJpeg(width, height, exifW, exifH);
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(i), {1, 2, 3});
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// Runs change once, on the worker, just before the file at path is opened
+// for writing.
+class BeforeWriting {
+public:
+    BeforeWriting(std::string path, std::function<void()> change)
+    {
+        platform::SetBeforeOpenHook([this, path, change](const char* opened, unsigned flags) {
+            if (flags == CFile::modeReadWrite && path == opened && !m_done.exchange(true))
+                change();
+        });
+    }
+    ~BeforeWriting() { platform::SetBeforeOpenHook(nullptr); }
+
+private:
+    std::atomic<bool> m_done{false};
+};
+
+}  // namespace
+
+class Run : public DialogTest {
+protected:
+    std::string Status() const { return dlg.m_stcStatus.GetWindowText(); }
+    std::string Outcome(int index) const { return dlg.m_outcomes.Describe(index); }
+    std::string Mark(int index) const { return dlg.m_lstFiles.GetItemMark(index); }
+    bool Stop() { return dlg.PreTranslateKey(VK_ESCAPE, FALSE) != FALSE; }
+};
+
+TEST_F(Run, EveryItemKeepsItsOutcomeAndAFileErrorIsPutInFront)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;  // empty: listed, but no such file
+        std::string mark;
+        std::string outcome;  // "%p" stands for the path
+        Bytes after;          // empty: as it was
+    } cases[] = {
+        {"a-stale-mm.jpg", MakeExifJpeg(64, 32, 1600, 1200, true), "+", "Corrected: 1600 x 1200 -> 64 x 32",
+         MakeExifJpeg(64, 32, 64, 32, true)},
+        {"b-stale-ii.jpg", MakeExifJpeg(48, 40, 1, 1, false), "+", "Corrected: 1 x 1 -> 48 x 40",
+         MakeExifJpeg(48, 40, 48, 40, false)},
+        {"c-right.jpg", MakeExifJpeg(32, 16, 32, 16), "=", "Right: 32 x 16", {}},
+        {"d-no-exif.jpg", MakeJpeg(20, 10), "-", "Nothing to correct: no Exif block", {}},
+        {"e-no-sizes.jpg", NoSizes(), "-", "Nothing to correct: no PixelXDimension/PixelYDimension", {}},
+        {"f-png.jpg", kPng, "-", "Nothing to correct: no frame size (Not a JPEG file: starts with 0x89 0x50)", {}},
+        {"g-missing.jpg", {}, "X", "Failed: 沒有找到 %p .", {}},
+        {"h-after.jpg", MakeExifJpeg(16, 8, 1, 1), "", "", {}},  // never reached
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        if (c.bytes.empty()) {
+            paths.push_back(dir.path() + "/" + c.name);
+            dlg.m_lstFiles.AddString(paths.back().c_str());
+        } else {
+            paths.push_back(List(c.name, c.bytes));
+        }
+    }
+
+    dlg.SendCommand(IDC_CORRECT);
+    const std::string missing = paths[6];
+    EXPECT_EQ(TakeBoxes(), (std::vector<RecordedBox>{
+                               {nullptr, "Not a JPEG file: starts with 0x89 0x50", "JPEG Fatal Error",
+                                MB_OK | MB_ICONERROR},
+                               {nullptr, "Setjmp error!", "Error", MB_OK},
+                               Box("沒有找到 " + missing + " .", MB_OK | MB_ICONERROR),
+                           }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::string outcome = c.outcome;
+        if (const std::size_t at = outcome.find("%p"); at != std::string::npos)
+            outcome.replace(at, 2, paths[i]);
+        EXPECT_EQ(Mark(static_cast<int>(i)), c.mark) << c.name;
+        EXPECT_EQ(Outcome(static_cast<int>(i)), outcome) << c.name;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(ReadFileBytes(paths[i]), c.after.empty() ? c.bytes : c.after) << c.name;
+        }
+    }
+    // The item that stopped the run is selected, and the status says where and why.
+    EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 6);
+    EXPECT_TRUE(dlg.m_btnCheck.IsWindowEnabled());
+    EXPECT_EQ(Status(), "Stopped at file 7 of 8: 沒有找到 " + missing + " .");
+
+    // F8 goes on to the next item that failed or had nothing to correct,
+    // round the end; Shift+F8 goes back.
+    EXPECT_TRUE(dlg.PreTranslateKey(VK_F8, FALSE));
+    EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 3);
+    EXPECT_EQ(Status(), "Nothing to correct: no Exif block");
+    dlg.PreTranslateKey(VK_F8, FALSE);
+    EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 4);
+    dlg.PreTranslateKey(VK_F8, TRUE);
+    dlg.PreTranslateKey(VK_F8, TRUE);
+    EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 6);
+
+    // The user removes it and runs again: the rest goes through.
+    EXPECT_EQ(dlg.OnVKeyToItem(VK_DELETE, &dlg.m_lstFiles, 6), -2);
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes().back(), Box("Finish Correcting!"));
+    EXPECT_EQ(Status(), "7 files: 1 corrected, 3 right, 3 nothing to correct");
+    EXPECT_EQ(Outcome(0), "Right: 64 x 32");
+    EXPECT_EQ(Outcome(6), "Corrected: 1 x 1 -> 16 x 8");
+
+    // Check records what a correction would write; a newly added item has nothing.
+    const std::string stale = List("0-stale.jpg", MakeExifJpeg(10, 20, 30, 40));
+    EXPECT_EQ(Mark(0), "");
+    dlg.m_lstFiles.SetCurSel(0);
+    dlg.SendCommand(IDC_CHECK);
+    EXPECT_EQ(Mark(0), "!");
+    EXPECT_EQ(Outcome(0), "Needs correcting: 30 x 40 -> 10 x 20");
+    EXPECT_EQ(Status(), Outcome(0));
+}
+
+TEST_F(Run, AStopTakesEffectBetweenFilesNeverBetweenTwoValues)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        paths.push_back(List(name, MakeExifJpeg(40, 30, 1, 1)));
+    const Bytes corrected = MakeExifJpeg(40, 30, 40, 30);
+
+    // The user presses Stop while b is being opened for writing; the worker
+    // waits until the press has been handled, then writes b.
+    std::atomic<bool> writing{false}, pressed{false};
+    BeforeWriting hook(paths[1], [&] {
+        writing = true;
+        while (!pressed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ui.onPump = [&] {
+        if (writing && !pressed) {
+            EXPECT_EQ(dlg.m_btnCorrect.GetWindowText(), "Stop");
+            dlg.SendCommand(IDC_CORRECT);
+            pressed = true;
+        }
+    };
+    dlg.SendCommand(IDC_CORRECT);
+
+    EXPECT_TRUE(TakeBoxes().empty());  // no "Finish Correcting!" after a stop
+    EXPECT_EQ(ReadFileBytes(paths[0]), corrected);
+    EXPECT_EQ(ReadFileBytes(paths[1]), corrected);  // both its values
+    EXPECT_EQ(ReadFileBytes(paths[2]), MakeExifJpeg(40, 30, 1, 1));
+    EXPECT_EQ(Status(), "Stopped after 2 of 3 files: 2 corrected");
+    EXPECT_NE(dlg.m_btnCorrect.GetWindowText(), "Stop");
+    EXPECT_TRUE(dlg.m_btnCorrect.IsWindowEnabled());
+}
+
+TEST_F(Run, NoCommandStartsInsideARunningOne)
+{
+    // A run over files where one warns (its "JPEG Error" box) and one is not
+    // a JPEG (two boxes without an owner). While each box is up the user
+    // selects another file and tries every command: nothing of it may run.
+    std::vector<std::string> paths;
+    std::vector<Bytes> after;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".jpg";
+        if (i == 3) {
+            paths.push_back(List(name, kPng));
+            after.push_back(kPng);
+        } else if (i == 5) {
+            paths.push_back(List(name, StrayBytes(50 + i, 20 + i, 1, 1)));
+            after.push_back(StrayBytes(50 + i, 20 + i, 50 + i, 20 + i));
+        } else {
+            paths.push_back(List(name, MakeExifJpeg(50 + i, 20 + i, 1, 1)));
+            after.push_back(MakeExifJpeg(50 + i, 20 + i, 50 + i, 20 + i));
+        }
+    }
+    const std::string dropped = dir.Write("dropped.jpg", MakeExifJpeg(9, 9, 1, 1));
+    platform::DroppedFiles drop;
+    drop.paths = {dropped};
+    ui.AnswerOpenFiles(IDOK, dropped);
+    int tries = 0;
+    ui.onBox = [&](const RecordedBox& box) {
+        if (box.caption != "JPEG Error" && box.caption != "JPEG Fatal Error")
+            return;
+        ++tries;
+        EXPECT_FALSE(dlg.m_btnCheck.IsWindowEnabled());
+        EXPECT_FALSE(dlg.m_btnDeleteAll.IsWindowEnabled());
+        EXPECT_FALSE(dlg.m_btnAddFile.IsWindowEnabled());
+        dlg.m_lstFiles.SetCurSel(0);
+        dlg.SendCommand(IDC_FILE_LIST, LBN_SELCHANGE);
+        dlg.SendCommand(IDC_CHECK);
+        dlg.SendCommand(IDC_ADD_FILE);
+        platform::Event event;
+        event.kind = platform::EventKind::DropFiles;
+        event.drop = &drop;
+        dlg.Dispatch(event);
+        dlg.OnVKeyToItem(VK_DELETE, &dlg.m_lstFiles, 0);
+        dlg.SendCommand(IDC_DELETE_ALL);
+        EXPECT_EQ(dlg.m_lstFiles.GetCount(), 8);
+    };
+    dlg.SendCommand(IDC_CORRECT);
+
+    EXPECT_EQ(tries, 2);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(ReadFileBytes(paths[i]), after[i]) << paths[i];  // each its own size, or none
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : TakeBoxes())
+        texts.push_back(box.caption + ": " + box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "JPEG Fatal Error: Not a JPEG file: starts with 0x89 0x50", "Error: Setjmp error!",
+                         "JPEG Error: Corrupt JPEG data: 3 extraneous bytes before marker 0xc0",
+                         platform::GetAppDisplayName() + ": Finish Correcting!"}));
+    EXPECT_EQ(ui.openFileRequests.size(), 0u);
+    EXPECT_EQ(ReadFileBytes(dropped), MakeExifJpeg(9, 9, 1, 1));
+    // The selection made meanwhile turns Check on once the run is over.
+    EXPECT_TRUE(dlg.m_btnCheck.IsWindowEnabled());
+    EXPECT_TRUE(dlg.m_btnAddFile.IsWindowEnabled());
+}
+
+TEST_F(Run, ExitDuringABoxStopsTheRunThenEnds)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i)
+        paths.push_back(List("f" + std::to_string(i) + ".jpg", i == 1 ? kPng : MakeExifJpeg(30, 20, 1, 1)));
+    ui.onBox = [&](const RecordedBox& box) {
+        if (box.caption == "JPEG Fatal Error") {
+            dlg.SendCommand(IDCANCEL);  // Exit
+            EXPECT_TRUE(ui.endModalResults.empty());  // not while the run goes on
+        }
+    };
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(ui.endModalResults, std::vector<int>{IDCANCEL});
+    EXPECT_EQ(ReadFileBytes(paths[0]), MakeExifJpeg(30, 20, 30, 20));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(ReadFileBytes(paths[i]), MakeExifJpeg(30, 20, 1, 1)) << i;
+    for (const RecordedBox& box : TakeBoxes())
+        EXPECT_NE(box.text, "Finish Correcting!");
+}
+
+TEST_F(Run, EscapeStopsARunAndOnlyThenClosesTheDialog)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i)
+        paths.push_back(List("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
+    std::atomic<bool> writing{false}, pressed{false};
+    BeforeWriting hook(paths[0], [&] {
+        writing = true;
+        while (!pressed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ui.onPump = [&] {
+        if (writing && !pressed) {
+            EXPECT_TRUE(Stop());
+            pressed = true;
+        }
+    };
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_TRUE(ui.endModalResults.empty());
+    EXPECT_EQ(ReadFileBytes(paths[1]), MakeExifJpeg(30, 20, 1, 1));
+    // With no run, Escape is the dialog's own again: it closes it.
+    EXPECT_FALSE(Stop());
+}
+
+TEST_F(Run, ALongRunShowsItsProgressAShortOneDoesNot)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i)
+        paths.push_back(List("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
+    std::vector<std::string> seen;
+    bool barShown = false;
+    ui.onPump = [&] {
+        if (seen.empty() || seen.back() != Status())
+            seen.push_back(Status());
+        barShown = barShown || dlg.m_prgRun.IsWindowVisible();
+    };
+    dlg.SendCommand(IDC_CORRECT);
+    for (const std::string& status : seen)
+        EXPECT_EQ(status.find("Correcting"), std::string::npos) << status;
+    EXPECT_FALSE(barShown);
+
+    // The third file takes half a second to open for writing.
+    seen.clear();
+    for (const std::string& path : paths)
+        WriteFileBytes(path, MakeExifJpeg(30, 20, 1, 1));
+    BeforeWriting slow(paths[2], [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Correcting 3 of 4: " + paths[2]), seen.end());
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(dlg.m_prgRun.IsWindowVisible());
+    EXPECT_EQ(Status(), "4 files: 4 corrected");
+}

@@ -1,0 +1,80 @@
+// A run on the real Windows dialog: the marks and the status line, the
+// next-problem key, and Escape pressed while a file is being written.
+#include "platform/files/File.h"
+#include "support/JpegMaker.h"
+#include "support/Win32Driver.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace win32test;
+
+class Win32Run : public Win32DialogTest {
+protected:
+    std::wstring Wide(const std::string& path) const { return std::filesystem::u8path(path).wstring(); }
+};
+
+}  // namespace
+
+TEST_F(Win32Run, MarksStatusLineAndTheNextProblemKey)
+{
+    dlg.m_lstFiles.AddString(dir.Write("a.jpg", MakeExifJpeg(64, 32, 1, 1)).c_str());
+    dlg.m_lstFiles.AddString(dir.Write("b.jpg", MakeExifJpeg(8, 8, 8, 8)).c_str());
+    dlg.m_lstFiles.AddString(dir.Write("c.jpg", Bytes{0x89, 0x50, 0x4E, 0x47}).c_str());
+    Run([&](HWND main) {
+        HWND list = GetDlgItem(main, IDC_FILE_LIST);
+        EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & LBS_OWNERDRAWFIXED);
+        EXPECT_GT(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 8);
+        EnableWindow(GetDlgItem(main, IDC_CORRECT), TRUE);
+        Click(main, IDC_CORRECT);
+        for (const wchar_t* caption : {L"JPEG Fatal Error", L"Error"}) {
+            const HWND box = WaitForWindow(uiThread, nullptr, caption);
+            ASSERT_NE(box, nullptr) << caption;
+            Dismiss(box);
+        }
+        const HWND finish = WaitForWindow(uiThread, main);
+        ASSERT_NE(finish, nullptr);
+        Dismiss(finish);
+        EXPECT_EQ(Text(main, IDC_STATUS), L"3 files: 1 corrected, 1 right, 1 nothing to correct");
+        EXPECT_EQ(dlg.m_lstFiles.GetItemMark(0), "+");
+        EXPECT_EQ(dlg.m_lstFiles.GetItemMark(2), "-");
+
+        // F8 in the list, through the dialog's own message loop.
+        SetFocus(list);
+        PostMessageW(list, WM_KEYDOWN, VK_F8, 0);
+        EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 2; }));
+        EXPECT_TRUE(WaitUntil([&] { return Enabled(main, IDC_CHECK); }));
+        EXPECT_EQ(Text(main, IDC_STATUS),
+                  L"Nothing to correct: no frame size (Not a JPEG file: starts with 0x89 0x50)");
+    });
+}
+
+TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(dir.Write("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
+        dlg.m_lstFiles.AddString(paths.back().c_str());
+    }
+    // The second file's write waits until the run has been asked to stop.
+    platform::SetBeforeOpenHook([&](const char* path, unsigned flags) {
+        if (flags == CFile::modeReadWrite && paths[1] == path)
+            WaitUntil([&] { return dlg.IsStopping(); }, 10000);
+    });
+    Run([&](HWND main) {
+        EnableWindow(GetDlgItem(main, IDC_CORRECT), TRUE);
+        Click(main, IDC_CORRECT);
+        ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"Stop"; }));
+        EXPECT_FALSE(Enabled(main, IDC_ADD_FILE));
+        PostMessageW(GetDlgItem(main, IDC_CORRECT), WM_KEYDOWN, VK_ESCAPE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"ExifTag Correct"; }));
+        EXPECT_EQ(Text(main, IDC_STATUS), L"Stopped after 2 of 5 files: 2 corrected");
+        EXPECT_TRUE(IsWindowVisible(main));  // Escape stopped the run, not the program
+        EXPECT_TRUE(Enabled(main, IDC_ADD_FILE));
+    });
+    platform::SetBeforeOpenHook(nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ReadFileBytes(paths[i]), i < 2 ? MakeExifJpeg(30, 20, 30, 20) : MakeExifJpeg(30, 20, 1, 1)) << i;
+}
