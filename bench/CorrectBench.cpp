@@ -1,7 +1,7 @@
-// Times the real correction command, headless, over a batch of files, against
-// two floors: reading the same files whole with plain read(), and the least
-// any in-place tool must do (open, read the first 64 KiB, write the two
-// values, close); and the Check pass. For camera-sized and small files, with
+// Times the real correction command, headless, and the per-file job alone,
+// over a batch of files, against two floors: reading the same files whole
+// with plain read(), and the least any in-place tool must do (open, read the
+// first 64 KiB, write the two values, close); and the Check pass. For camera-sized and small files, with
 // the page cache warm (the batch read once before the first pass) and cold
 // (page, dentry and inode caches dropped before every pass; root only).
 //
@@ -18,6 +18,7 @@
 #include "Scripted.h"
 
 #include "app/ExifToolDlg.h"
+#include "engine/FileJob.h"
 #include "res/resource.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
@@ -163,6 +164,19 @@ void BM_Correct(benchmark::State& state, const char* size, const std::string& ke
     });
 }
 
+// The per-file job alone, without the dialog's run around it.
+void BM_Engine(benchmark::State& state, const char* size, const std::string& key, bool cold)
+{
+    const Batch& batch = g_batches.at(size);
+    JobOptions options;
+    options.mode = JobMode::Correct;
+    Timed(state, key, batch, cold, [&] {
+        for (const std::string& path : batch.paths)
+            if (RunFileJob(path.c_str(), options).outcome != Outcome::Corrected)
+                std::abort();
+    });
+}
+
 void BM_Check(benchmark::State& state, const char* size, const std::string& key, bool cold)
 {
     const Batch& batch = g_batches.at(size);
@@ -187,6 +201,7 @@ const struct {
 } kKinds[] = {
     {"floor_read", BM_FloorRead, true},
     {"floor_head", BM_FloorHead, true},
+    {"engine", BM_Engine, true},
     {"correct", BM_Correct, true},
     {"check", BM_Check, false},
 };
@@ -216,31 +231,37 @@ void Register(bool cold)
 
 void PrintSummary()
 {
-    std::printf("\n%-18s %5s %6s %9s %11s %11s %11s %7s %11s %9s %10s\n", "batch", "cache", "files",
-                "file", "read()", "head+write", "correct", "ratio", "check", "peak RSS", "peak-base");
+    std::printf("\n%-18s %5s %6s %9s %11s %11s %11s %7s %11s %7s %11s %9s %10s\n", "batch", "cache",
+                "files", "file", "read()", "head+write", "engine", "ratio", "correct", "ratio", "check",
+                "peak RSS", "peak-base");
     for (const Sizes* s : {&kLarge, &kSmall}) {
         for (bool cold : {false, true}) {
             auto& readRuns = g_results[Key("floor_read", *s, cold)];
             auto& headRuns = g_results[Key("floor_head", *s, cold)];
+            auto& engineRuns = g_results[Key("engine", *s, cold)];
             auto& correctRuns = g_results[Key("correct", *s, cold)];
             auto& checkRuns = g_results[Key("check", *s, cold)];
-            if (readRuns.empty() || headRuns.empty() || correctRuns.empty())
+            if (readRuns.empty() || headRuns.empty() || engineRuns.empty() || correctRuns.empty())
                 continue;  // filtered out, or no root for the cold pass
             const Batch& b = g_batches.at(s->name);
             const double head = Median(headRuns).secondsPerFile;
+            const double engine = Median(engineRuns).secondsPerFile;
             const Result& correct = Median(correctRuns);
             char check[32] = "-";
             if (!checkRuns.empty())
                 std::snprintf(check, sizeof check, "%9.1fus", Median(checkRuns).secondsPerFile * 1e6);
-            std::printf("%-18s %5s %6zu %7.2fMB %9.1fus %9.1fus %9.1fus %6.2fx %11s %7.1fMB %8.1fMB\n",
+            std::printf("%-18s %5s %6zu %7.2fMB %9.1fus %9.1fus %9.1fus %6.2fx %9.1fus %6.2fx %11s %7.1fMB "
+                        "%8.1fMB\n",
                         s->name, cold ? "cold" : "warm", b.paths.size(),
                         static_cast<double>(b.fileSize) / 1e6, Median(readRuns).secondsPerFile * 1e6,
-                        head * 1e6, correct.secondsPerFile * 1e6, correct.secondsPerFile / head, check,
+                        head * 1e6, engine * 1e6, engine / head, correct.secondsPerFile * 1e6,
+                        correct.secondsPerFile / head, check,
                         static_cast<double>(correct.peakRss) / 1e6,
                         static_cast<double>(correct.peakRss - correct.baselineRss) / 1e6);
         }
     }
-    std::printf("(per file, medians over the repetitions; ratio: correct / head+write; peak RSS: the "
+    std::printf("(per file, medians over the repetitions; engine: the per-file job alone; correct: the "
+                "dialog's command; ratios: to head+write; peak RSS: the "
                 "process's high-water mark during the correction pass, peak-base: its rise over the "
                 "resident size before it)\n");
 }
