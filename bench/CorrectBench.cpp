@@ -1,9 +1,10 @@
 // Times the real correction command, headless, and the per-file job alone,
 // over a batch of files, against two floors: reading the same files whole
 // with plain read(), and the least any in-place tool must do (open, read the
-// first 64 KiB, write the two values, close); and the Check pass. For camera-sized and small files, with
-// the page cache warm (the batch read once before the first pass) and cold
-// (page, dentry and inode caches dropped before every pass; root only).
+// first 64 KiB, write the two values, close); and the Check pass. For
+// camera-sized and small files, with the page cache warm (the batch read
+// once before the first pass) and cold (page, dentry and inode caches
+// dropped before every pass; root only).
 //
 //   quorvale_bench [--files=N] [--dir=FOLDER] [benchmark flags]
 //   quorvale_bench --correct FILE...       corrects the files, as the button does
