@@ -228,8 +228,9 @@ TEST_F(Run, NoCommandStartsInsideARunningOne)
         texts.push_back(box.caption + ": " + box.text);
         // With no window active just after another box, the warning is still
         // owned by the dialog, which it keeps blocked while it is up.
-        if (box.caption == "JPEG Error")
+        if (box.caption == "JPEG Error") {
             EXPECT_EQ(box.owner, kMain);
+        }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "JPEG Fatal Error: Not a JPEG file: starts with 0x89 0x50", "Error: Setjmp error!",
