@@ -21,9 +21,10 @@ for profile in "$@"; do
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
       # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers.
       packages+=(clang-14 libclang-rt-14-dev)
-      # The sanitized program's session (scripts/asan-session.sh): a window
-      # manager and xdotool on the Xvfb display.
-      packages+=(openbox xdotool)
+      # The real program's sessions (scripts/asan-session.sh,
+      # scripts/long-run-session.sh): a window manager, xdotool, and xwd to
+      # see the window drawn anew, on the Xvfb display.
+      packages+=(openbox xdotool x11-apps)
       ;;
     bench)
       # bench/: the benchmark and the tools it is compared with, and the

@@ -224,8 +224,14 @@ TEST_F(Run, NoCommandStartsInsideARunningOne)
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(ReadFileBytes(paths[i]), after[i]) << paths[i];  // each its own size, or none
     std::vector<std::string> texts;
-    for (const RecordedBox& box : TakeBoxes())
+    for (const RecordedBox& box : TakeBoxes()) {
         texts.push_back(box.caption + ": " + box.text);
+        // With no window active just after another box, the warning is still
+        // owned by the dialog, which it keeps blocked while it is up.
+        if (box.caption == "JPEG Error") {
+            EXPECT_EQ(box.owner, kMain);
+        }
+    }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "JPEG Fatal Error: Not a JPEG file: starts with 0x89 0x50", "Error: Setjmp error!",
                          "JPEG Error: Corrupt JPEG data: 3 extraneous bytes before marker 0xc0",
