@@ -144,9 +144,12 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
     // Reading leaves the access time alone where the system lets us (the
     // file's owner, or root), so that measuring a file changes none of it.
     const int common = access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = (flags & modeReadWrite) ? open(path, common) : open(path, common | O_NOATIME);
-    if (fd < 0 && errno == EPERM && !(flags & modeReadWrite))
+    int noAtime = (flags & modeReadWrite) ? 0 : O_NOATIME;
+    int fd = open(path, common | noAtime);
+    if (fd < 0 && errno == EPERM && noAtime) {
+        noAtime = 0;
         fd = open(path, common);
+    }
     if (fd < 0) {
         const int err = errno;
         ThrowCause(OpenCause(err, path), err, path);
@@ -173,7 +176,7 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(Full
             ThrowCause(CFileException::sharingViolation, err, path);
         Throw(err, path);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd, F_SETFL, noAtime);  // the status flags as opened, less O_NONBLOCK
     m_hFile = fd;
     m_status.length = st.stx_size;
     m_status.identity.volume = static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor));
