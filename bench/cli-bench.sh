@@ -175,12 +175,14 @@ if wanted share; then
       eval "$share_restore"
       : >"$work/mnt/.slowfs-ops"
       "$@" >/dev/null
-      say "   requests a file, $name: $(awk -v n="$share_files" '$2 > 0 && $1 !~ /^(bytes|most)/ {
-          t += $2; printf "%s %.2f, ", $1, $2 / n } END { printf "total %.2f", t / n }' "$work/mnt/.slowfs-ops")"
+      say "   requests a file, $name: $(awk -v n="$share_files" '$1 == "most-at-once" { most = $2 }
+          $2 > 0 && $1 !~ /^(bytes|most)/ { t += $2; printf "%s %.2f, ", $1, $2 / n }
+          END { printf "total %.2f (at most %d at once)", t / n, most }' "$work/mnt/.slowfs-ops")"
     }
     count floor "$bench" --floor "$work/mnt"/img*.jpg
     if [ -n "$share_jobs" ]; then
       count "--jobs 1" "${tool[@]}" --jobs 1 "$work/mnt"/img*.jpg
+      count "--jobs 16" "${tool[@]}" --jobs 16 "$work/mnt"/img*.jpg
     else
       count "$tool_name" "${tool[@]}" "$work/mnt"/img*.jpg
     fi
