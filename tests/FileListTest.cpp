@@ -238,7 +238,6 @@ TEST_F(FileList, SelectionAndDeleteAllDriveTheButtons)
 // it is listed whole too, and ends the command naming it.
 TEST_F(FileList, LongPathsReachTheCommandWhole)
 {
-    namespace fs = std::filesystem;
     // A folder path of about the given length: components of `unit`, repeated.
     auto deepFolder = [&](std::size_t units, const std::string& unit, std::size_t unitLength) {
         std::string folder = dir.path();
@@ -247,20 +246,25 @@ TEST_F(FileList, LongPathsReachTheCommandWhole)
             folder += platform::kPathSeparator + unit;
             length += 1 + unitLength;
         }
-        fs::create_directories(fs::u8path(folder));
+        MakeFolders(folder);
         return std::make_pair(folder, length);
     };
 #ifdef _WIN32
-    // 259 UTF-16 units, MAX_PATH without its NUL, most of them Chinese.
+    // 259 UTF-16 units, MAX_PATH without its NUL, and 600, most of them
+    // Chinese; 32,768, one more than the system's limit, is too long.
     std::string chinese;
     for (int i = 0; i < 60; ++i)
         chinese += "相";
-    const auto [folder, length] = deepFolder(259, chinese, 60);
-    std::string name;
-    for (std::size_t i = length + 1 + 4; i < 259; ++i)
-        name += "片";
-    const std::vector<std::string> fitting = {folder + "\\" + name + ".jpg"};
-    const std::string tooLong = folder + "\\" + name + "片.jpg";
+    std::vector<std::string> fitting;
+    for (std::size_t units : {259u, 600u}) {
+        const auto [folder, length] = deepFolder(units, chinese, 60);
+        std::string name;
+        for (std::size_t i = length + 1 + 4; i < units; ++i)
+            name += "片";
+        fitting.push_back(folder + "\\" + name + ".jpg");
+    }
+    const auto [folder, length] = deepFolder(600, chinese, 60);
+    const std::string tooLong = folder + "\\" + std::string(32768 - length - 1, 'c');
 #else
     // 300 bytes, and 4,000 of the 4,095 that PATH_MAX leaves for a path.
     const std::string part(99, 'p');

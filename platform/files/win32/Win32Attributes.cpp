@@ -1,4 +1,5 @@
 #include "platform/files/Attributes.h"
+#include "platform/files/win32/Win32LongPath.h"
 #include "platform/files/win32/Win32Text.h"
 
 #include <string>
@@ -12,7 +13,7 @@ bool IsOnlineOnly(const char* path)
     constexpr DWORD kRecallOnDataAccess = 0x00400000;  // FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
     constexpr DWORD kRecallOnOpen = 0x00040000;        // FILE_ATTRIBUTE_RECALL_ON_OPEN
     std::wstring wide;
-    if (!win32::Widen(path, wide))
+    if (!win32::WidenLong(path, wide))
         return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
