@@ -67,6 +67,7 @@ BOOL CExifToolDlg::OnInitDialog()
     m_btnCheck.EnableWindow(FALSE);
     m_btnCorrect.EnableWindow(FALSE);
     m_btnDeleteAll.EnableWindow(FALSE);
+    AddStartPaths();
     return TRUE;  // the focus goes to the first tab stop
 }
 

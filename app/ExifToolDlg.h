@@ -28,6 +28,9 @@ public:
     CButton m_btnDeleteAll;
     CListBox m_lstFiles;
     platform::IconHandle m_hIcon;
+    // The paths the program was started with (UTF-8), listed as the dialog
+    // opens: a file manager's "Open With", "Send to", a drop on its icon.
+    std::vector<std::string> m_startPaths;
 
     // Field and entry readers over the current Exif block image. Both return 1;
     // they return 0, leaving cursor and destination untouched, only when the
@@ -70,8 +73,15 @@ private:
     void KeepMeasurement(FileReport& report);
     void ShowJpegMessages(const std::vector<JpegMessage>& messages);
 
-    // The one rule by which the dialog's answer and a drop add a path.
+    // The one rule by which the dialog's answer, a drop and the program's
+    // arguments add a path.
     void AddFilePath(const std::string& strPath);
+    // A drop's and the arguments' rule on top of it: a file whatever its
+    // name, a folder by the JPEG files under it, all sorted before adding. A
+    // name of nothing is listed when bListMissing says so (an argument, as a
+    // typed name), else passed over (a drop's file gone meanwhile).
+    void AddGivenPaths(const std::vector<std::string>& given, bool bListMissing);
+    void AddStartPaths();
     void EnableForList();
 
     static const platform::MessageMapEntry s_entries[];

@@ -292,3 +292,64 @@ TEST_F(FileList, LongPathsReachTheCommandWhole)
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(tooLong + " 包含非合法路徑.", MB_OK | MB_ICONERROR)});
 }
+
+// The program's arguments, listed as the dialog opens by a drop's rule, but
+// a name of nothing is listed as a typed one is, and relative names are
+// taken from the folder the program started in.
+TEST_F(FileList, TheProgramsArgumentsAreListedAsTheDialogOpens)
+{
+    namespace fs = std::filesystem;
+    const std::string root = dir.path();
+    fs::create_directories(fs::u8path(root + "/相片/sub"));
+    for (const char* name : {"a.jpg", "notes.png", "相片/照片.JPG", "相片/sub/b.jpeg", "相片/readme.txt"})
+        dir.Write(name, Bytes{0xFF, 0xD8});
+    auto at = [&](const std::string& rel) { return Native(root + "/" + rel); };
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"files of any name, folders by their JPEG files",
+         {at("notes.png"), at("相片"), at("a.jpg")},
+         {at("a.jpg"), at("notes.png"), at("相片/sub/b.jpeg"), at("相片/照片.JPG")}},
+        {"names of nothing", {at("沒有.jpg"), at("gone/x.jpg")}, {at("gone/x.jpg"), at("沒有.jpg")}},
+        {"relative names", {"a.jpg", Native("相片/sub")}, {at("a.jpg"), at("相片/sub/b.jpeg")}},
+        {"empty, twice, in other letters", {"", at("a.jpg"), at("a.jpg"), at("A.JPG")}, {at("a.jpg")}},
+        {"none", {}, {}},
+#ifndef _WIN32
+        {"a device", {"/dev/null"}, {}},
+#endif
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::u8path(root));
+    for (const Case& c : cases) {
+        CExifToolDlg started;
+        started.m_hWnd = kMain;
+        started.m_startPaths = c.arguments;
+        started.OnInitDialog();
+        EXPECT_EQ(started.m_lstFiles.Items(), c.listed) << c.name;
+        const bool any = !c.listed.empty();
+        EXPECT_EQ(started.m_btnCorrect.IsWindowEnabled() != FALSE, any) << c.name;
+        EXPECT_EQ(started.m_btnDeleteAll.IsWindowEnabled() != FALSE, any) << c.name;
+        EXPECT_FALSE(started.m_btnCheck.IsWindowEnabled()) << c.name;
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A listed name of nothing ends the run when it is reached, as a typed one does.
+TEST_F(FileList, AnArgumentOfNoFileIsReportedWhenTheRunReachesIt)
+{
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    const std::string c = dir.Write("c.jpg", MakeExifJpeg(40, 30, 1, 1));
+    const std::string missing = Native(dir.path() + "/b.jpg");
+    CExifToolDlg started;
+    started.m_hWnd = kMain;
+    started.m_startPaths = {c, missing, a};
+    started.OnInitDialog();
+    started.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("沒有找到 " + missing + " .", MB_OK | MB_ICONERROR)});
+    EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 48, 64, 48));
+    EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 1, 1));
+}
