@@ -203,19 +203,12 @@ TEST_F(Correct, CommandStartedFromAnOwnerlessBoxRunsNested)
     };
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_EQ(ReadFileBytes(good), MakeExifJpeg(64, 32, 64, 32));
-    EXPECT_EQ(ReadFileBytes(dir.path() + "/a-broken.jpg"), Bytes(64, 0x00));
+    EXPECT_EQ(ReadFileBytes(broken), Bytes(64, 0x00));
     std::vector<std::string> finished;
     for (const RecordedBox& box : ui.boxes)
         if (box.text == "Finish Correcting!")
             finished.push_back(box.text);
-#ifdef _WIN32
-    // The outer run's stream still holds the broken file open, and Windows
-    // refuses the nested run's exclusive open of it: that run ends there.
-    EXPECT_EQ(finished.size(), 1u);
-    const RecordedBox sharing =
-        Box("當存取 " + broken + " 時發生分享違反(Sharing Violation).", MB_OK | MB_ICONERROR);
-    EXPECT_EQ(std::count(ui.boxes.begin(), ui.boxes.end(), sharing), 1);
-#else
-    EXPECT_EQ(finished.size(), 2u);  // the nested run's and the outer run's
-#endif
+    // The outer run has closed the broken file before its boxes show, so the
+    // nested run opens it too, on Windows as well: both runs finish.
+    EXPECT_EQ(finished.size(), 2u);
 }
