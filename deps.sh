@@ -24,6 +24,8 @@ for profile in "$@"; do
       # The sanitized program's session (scripts/asan-session.sh): a window
       # manager and xdotool on the Xvfb display.
       packages+=(openbox xdotool)
+      # The validators of the desktop entry and the AppStream metainfo.
+      packages+=(desktop-file-utils appstream)
       ;;
     bench)
       # bench/: the benchmark and the tools it is compared with.
