@@ -38,6 +38,8 @@ for profile in "$@"; do
       # the installed program on.
       packages+=(dpkg-dev file lintian g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  xvfb xauth xdotool)
+      # The Windows installer (NSIS), and Wine to install, start and remove it.
+      packages+=(nsis wine64 wine)
       ;;
     *)
       echo "deps.sh: unknown profile '$profile' (test, bench or package)" >&2
