@@ -80,7 +80,7 @@ press Return
 box=
 for _ in $(seq 1800); do
     alive "during the second run"
-    box=$(visible '^quorvale$' | grep -vx "$main" | head -n1)
+    box=$(visible "^quorvale\$" | grep -vx "$main" | head -n1 || true)
     [ -n "$box" ] && break
     sleep 0.1
 done
