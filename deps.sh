@@ -25,6 +25,8 @@ for profile in "$@"; do
       # scripts/long-run-session.sh): a window manager, xdotool, and xwd to
       # see the window drawn anew, on the Xvfb display.
       packages+=(openbox xdotool x11-apps)
+      # The validators of the desktop entry and the AppStream metainfo.
+      packages+=(desktop-file-utils appstream)
       ;;
     bench)
       # bench/: the benchmark and the tools it is compared with, and the
@@ -39,6 +41,8 @@ for profile in "$@"; do
       # the installed program on.
       packages+=(dpkg-dev file lintian g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  xvfb xauth xdotool)
+      # The Windows installer (NSIS), and Wine to install, start and remove it.
+      packages+=(nsis wine64 wine)
       ;;
     *)
       echo "deps.sh: unknown profile '$profile' (test, bench or package)" >&2

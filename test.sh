@@ -9,6 +9,8 @@ jobs=$(nproc)
 cmake -S . -B build -DQUORVALE_WERROR=ON
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+# The real program over a hundred thousand files: stopped part-way, then run to the end.
+bash scripts/long-run-session.sh build 100000
 
 # The fuzz targets over their committed corpora, then briefly on from there.
 bash scripts/fuzz.sh 20

@@ -1,8 +1,10 @@
-// Files and folders dropped on the dialog: a file is added as the open-file
-// dialog's answer is, a folder adds every JPEG file under it.
+// Files and folders dropped on the dialog or given to the program: a file is
+// added as the open-file dialog's answer is, a folder adds every JPEG file
+// under it.
 #include "app/ExifToolDlg.h"
 
 #include "platform/files/Directory.h"
+#include "platform/files/Paths.h"
 
 #include <algorithm>
 #include <string>
@@ -17,7 +19,26 @@ void CExifToolDlg::OnDropFiles(platform::DropHandle hDropInfo)
     for (UINT i = 0; i < nFiles; ++i) {
         std::vector<char> buffer(platform::DragQueryFile(hDropInfo, i, nullptr, 0) + 1u);
         platform::DragQueryFile(hDropInfo, i, buffer.data(), static_cast<UINT>(buffer.size()));
-        const std::string strPath(buffer.data());
+        paths.emplace_back(buffer.data());
+    }
+    AddGivenPaths(paths, false);
+}
+
+void CExifToolDlg::AddStartPaths()
+{
+    // Made whole against the folder the program started in: the open-file
+    // dialog may change the current folder later. An empty argument names nothing.
+    std::vector<std::string> paths;
+    for (const std::string& strArgument : m_startPaths)
+        if (!strArgument.empty())
+            paths.push_back(platform::FullPath(strArgument));
+    AddGivenPaths(paths, true);
+}
+
+void CExifToolDlg::AddGivenPaths(const std::vector<std::string>& given, bool bListMissing)
+{
+    std::vector<std::string> paths;
+    for (const std::string& strPath : given) {
         switch (platform::GetPathKind(strPath)) {
         case platform::PathKind::File:
             paths.push_back(strPath);
@@ -25,14 +46,18 @@ void CExifToolDlg::OnDropFiles(platform::DropHandle hDropInfo)
         case platform::PathKind::Folder:
             platform::FindJpegFiles(strPath, paths);
             break;
+        case platform::PathKind::Missing:
+            if (bListMissing)
+                paths.push_back(strPath);  // reported when a command reaches it
+            break;
         default:
-            break;  // gone meanwhile, or a device: nothing to correct
+            break;  // a device: nothing to correct
         }
     }
 
     // In the list's own order a path comes before every path that begins
-    // with it, so none of the dropped files keeps another out; of two that
-    // differ in letter case only, the one dropped first is listed.
+    // with it, so none of the given files keeps another out; of two that
+    // differ in letter case only, the one given first is listed.
     std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
         return platform::CompareNoCase(a, b) < 0;
     });

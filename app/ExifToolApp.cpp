@@ -20,6 +20,7 @@ CExifToolApp theApp;
 BOOL CExifToolApp::InitInstance()
 {
     CExifToolDlg dlg;
+    dlg.m_startPaths = m_arguments;  // listed as the dialog opens
     m_pMainWnd = &dlg;
     dlg.DoModal();
 

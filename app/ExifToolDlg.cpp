@@ -74,6 +74,7 @@ BOOL CExifToolDlg::OnInitDialog()
     m_btnCorrect.EnableWindow(FALSE);
     m_btnDeleteAll.EnableWindow(FALSE);
     m_prgRun.ShowWindow(SW_HIDE);
+    AddStartPaths();
     return TRUE;  // the focus goes to the first tab stop
 }
 

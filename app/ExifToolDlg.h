@@ -35,6 +35,9 @@ public:
     CStatic m_stcStatus;     // under the list: a run's progress and summary, the selection's outcome
     CProgressCtrl m_prgRun;  // beside it, while a long run goes on
     platform::IconHandle m_hIcon;
+    // The paths the program was started with (UTF-8), listed as the dialog
+    // opens: a file manager's "Open With", "Send to", a drop on its icon.
+    std::vector<std::string> m_startPaths;
 
     // What the last command did to each item.
     COutcomes m_outcomes{m_lstFiles};
@@ -117,8 +120,15 @@ private:
     void ShowSelectedOutcome();
     void SelectNextProblem(bool bBackward);
 
-    // The one rule by which the dialog's answer and a drop add a path.
+    // The one rule by which the dialog's answer, a drop and the program's
+    // arguments add a path.
     void AddFilePath(const std::string& strPath);
+    // A drop's and the arguments' rule on top of it: a file whatever its
+    // name, a folder by the JPEG files under it, all sorted before adding. A
+    // name of nothing is listed when bListMissing says so (an argument, as a
+    // typed name), else passed over (a drop's file gone meanwhile).
+    void AddGivenPaths(const std::vector<std::string>& given, bool bListMissing);
+    void AddStartPaths();
     void EnableForList();
 
     CFileRun* m_pRun = nullptr;

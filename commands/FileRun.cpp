@@ -11,7 +11,18 @@ constexpr std::size_t kQueuedBytes = 256 * 1024;
 
 }  // namespace
 
-CFileRun::CFileRun(const JobOptions& options) : m_options(options), m_worker([this] { Work(); }) {}
+namespace {
+
+// Every file's image comes back from the job; the worker keeps the last one.
+JobOptions KeepingImages(JobOptions options)
+{
+    options.keepImage = true;
+    return options;
+}
+
+}  // namespace
+
+CFileRun::CFileRun(const JobOptions& options) : m_options(KeepingImages(options)), m_worker([this] { Work(); }) {}
 
 CFileRun::~CFileRun()
 {
@@ -57,6 +68,12 @@ void CFileRun::NoMorePaths()
         m_bNoMore = true;
     }
     m_changed.notify_all();
+}
+
+std::unique_ptr<CExifImage> CFileRun::TakeLastImage()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bDone ? std::move(m_pLastImage) : nullptr;
 }
 
 std::vector<CFileRun::Result> CFileRun::TakeResults()
@@ -127,6 +144,8 @@ void CFileRun::Work()
             result.bMeasured = true;
             result.report = RunFileJob(task.strPath.c_str(), m_options);
             result.strPath = std::move(task.strPath);
+            if (result.report.image)
+                m_pLastImage = std::move(result.report.image);
         }
         const bool bFailed = result.report.outcome == Outcome::Failed;
         const bool bHold = !result.report.messages.empty();

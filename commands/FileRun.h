@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,6 +56,10 @@ public:
     bool Finished() const;
     // The index of the file the worker is on, or of the last one it did.
     int CurrentIndex() const { return m_nCurrent.load(); }
+    // Once finished: the image of the last file the run opened (null when
+    // it opened none). Only that one is kept, on the worker, so that each
+    // image is let go by the thread that made it.
+    std::unique_ptr<CExifImage> TakeLastImage();
 
 private:
     struct Task {
@@ -77,5 +82,6 @@ private:
     bool m_bDone = false;      // the worker has left
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nCurrent{-1};
+    std::unique_ptr<CExifImage> m_pLastImage;
     std::thread m_worker;
 };

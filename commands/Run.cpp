@@ -131,7 +131,6 @@ CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mo
 {
     JobOptions options;
     options.mode = mode;
-    options.keepImage = true;  // the last one measured stays current
     CFileRun run(options);
     BeginRun(run, mode);
     struct EndOnLeaving {
@@ -167,6 +166,9 @@ CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mo
         }
         platform::PumpEvents(kPumpMs);
     }
+    // The last file opened stays the current file's image.
+    if (std::unique_ptr<CExifImage> image = run.TakeLastImage())
+        g_pExifImage = std::move(image);
     tally.bStopped = run.StopRequested() && tally.nDone < nCount && !tally.failure;
     return tally;
 }

@@ -11,11 +11,18 @@ constexpr std::size_t kBlockItems = 512;
 
 ItemBlocks::Place ItemBlocks::Locate(std::size_t index) const
 {
+    // From the block last found, forwards or backwards: walks over
+    // neighbouring items, and two walks a little apart (a command feeding
+    // its worker ahead while it marks the items done), take a step or two.
     std::size_t block = 0;
     std::size_t start = 0;
-    if (m_hintBlock < m_blocks.size() && m_hintStart <= index) {
+    if (m_hintBlock < m_blocks.size()) {
         block = m_hintBlock;
         start = m_hintStart;
+        while (block > 0 && index < start) {
+            --block;
+            start -= m_blocks[block].size();
+        }
     }
     while (block + 1 < m_blocks.size() && index >= start + m_blocks[block].size()) {
         start += m_blocks[block].size();

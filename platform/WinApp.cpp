@@ -2,6 +2,8 @@
 
 #include "platform/ErrorReport.h"
 
+#include <utility>
+
 namespace {
 CWinApp* g_pApp = nullptr;
 }  // namespace
@@ -49,13 +51,15 @@ CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
 
 namespace platform {
 
-int RunApplication(UiBackend& backend) noexcept
+int RunApplication(UiBackend& backend, std::vector<std::string> arguments) noexcept
 {
     UiBackend* const previous = SetUiBackend(&backend);
     // FALSE, as always here: the program ends without a message loop.
-    const bool ran = RunGuarded(nullptr, [] {
-        if (CWinApp* app = AfxGetApp())
+    const bool ran = RunGuarded(nullptr, [&arguments] {
+        if (CWinApp* app = AfxGetApp()) {
+            app->m_arguments = std::move(arguments);
             app->InitInstance();
+        }
     });
     SetUiBackend(previous);
     return ran ? 0 : 1;

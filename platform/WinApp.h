@@ -8,6 +8,8 @@
 #include "platform/Window.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // The framework's help command, and the base of dialogs' help topics (this
 // plus the dialog's template id). The framework's own numbers, which
@@ -55,6 +57,9 @@ public:
     void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;
+    // The program's arguments after its own name, in UTF-8, as the backend's
+    // entry point read them from the system.
+    std::vector<std::string> m_arguments;
 
 protected:
     static const platform::AppCommandMap s_messageMap;
@@ -67,9 +72,10 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
 namespace platform {
-// The start-up of both programs: installs the backend, runs the application
-// object's InitInstance (which returns when the main dialog ends) and takes
-// the backend away again. What escapes InitInstance is reported in a box
-// without an owner, and the result is then 1; otherwise 0.
-int RunApplication(UiBackend& backend) noexcept;
+// The start-up of both programs: installs the backend, hands the arguments
+// to the application object, runs its InitInstance (which returns when the
+// main dialog ends) and takes the backend away again. What escapes
+// InitInstance is reported in a box without an owner, and the result is then
+// 1; otherwise 0.
+int RunApplication(UiBackend& backend, std::vector<std::string> arguments = {}) noexcept;
 }  // namespace platform

@@ -12,43 +12,18 @@
 # Usage: scripts/asan-session.sh [BUILD-DIR]    (default: build-asan, made by
 #        test.sh with -DQUORVALE_SANITIZE=ON)
 set -euo pipefail
-source "$(dirname "$0")/xvfb.sh"
+name=asan-session.sh
+source "$(dirname "$0")/session.sh"
 cd "$(dirname "$0")/.."
 build=$PWD/${1:-build-asan}
 program=$build/quorvale
 [ -x "$program" ] || { echo "asan-session.sh: no $program (build it with -DQUORVALE_SANITIZE=ON)" >&2; exit 1; }
 
-tmp=$(mktemp -d)
-xvfb=
-wm=
-pid=
-cleanup() {
-    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "asan-session.sh: $*" >&2
-    if [ -s "$tmp/program.log" ]; then echo "--- the program said:" >&2; cat "$tmp/program.log" >&2; fi
-    exit 1
-}
-
 files=$tmp/files
 mkdir "$files"
 "$build/tests/quorvale_session_files" "$files"
 
-start_xvfb "$tmp" || fail "no display"
-# A window manager, so that a window can be activated and given the keys.
-# The program starts only once the manager runs: a window mapped while it is
-# still starting up can be left unmapped for good.
-openbox --sm-disable --startup "touch $tmp/wm-ready" >"$tmp/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 600); do
-    [ -e "$tmp/wm-ready" ] && break
-    kill -0 "$wm" 2>/dev/null || fail "the window manager ended: $(cat "$tmp/wm.log")"
-    sleep 0.1
-done
-[ -e "$tmp/wm-ready" ] || fail "the window manager did not start within 60 s"
+start_session
 
 # Any report ends the program with a status of its own; leaks are looked for
 # at exit. The open-file dialog starts in the folder of the files.

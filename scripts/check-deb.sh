@@ -61,6 +61,7 @@ while read -r path; do [ -d "$path" ] || echo "$path"; done <"$tmp/listed" | LC_
   for size in 16 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/quorvale.png"; done
   echo /usr/share/icons/hicolor/scalable/apps/quorvale.svg
   echo /usr/share/man/man1/quorvale.1.gz
+  echo /usr/share/metainfo/invalid.quorvale.quorvale.metainfo.xml
 } | LC_ALL=C sort >"$tmp/expected"
 diff -u "$tmp/expected" "$tmp/files" || fail "the package holds other files than expected (- expected, + listed)"
 [ "$(command -v quorvale)" = /usr/bin/quorvale ] || fail "quorvale is not on the PATH"

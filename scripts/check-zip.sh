@@ -47,8 +47,10 @@ manifest=$(awk '/^1 24 /,/^END/' "$tmp/resources.rc")
 [ -n "$manifest" ] || fail "quorvale.exe has no manifest (resource 1 of type 24)"
 for want in 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' \
             "version=\"\"$version\"\"" 'level=""asInvoker""' '>PerMonitorV2, System<' '>true<' \
+            '>true</longPathAware>' \
             '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '{e2011457-1546-43c5-a5fe-008deee3d3f0}'; do
   grep -qF -- "$want" <<<"$manifest" || fail "the manifest lacks $want"
 done
 echo "quorvale.exe: $(wc -c <"$exe") bytes, sections $(xargs <<<"$sections"), no debug information;"
-echo "manifest: common controls 6.0, per-monitor (v2) DPI awareness with system fallback, asInvoker, Vista to 11"
+echo "manifest: common controls 6.0, per-monitor (v2) DPI awareness with system fallback, asInvoker, Vista to 11,"
+echo "long paths"

@@ -8,7 +8,8 @@
 #
 # Usage: scripts/long-run-session.sh [BUILD-DIR [COUNT]]   (default: build 100000)
 set -euo pipefail
-source "$(dirname "$0")/xvfb.sh"
+name=long-run-session.sh
+source "$(dirname "$0")/session.sh"
 cd "$(dirname "$0")/.."
 build=$PWD/${1:-build}
 count=${2:-100000}
@@ -16,33 +17,11 @@ program=$build/quorvale
 tool=$build/tests/quorvale_session_files
 [ -x "$program" ] || { echo "long-run-session.sh: no $program" >&2; exit 1; }
 
-tmp=$(mktemp -d)
-xvfb=
-wm=
-pid=
-cleanup() {
-    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "long-run-session.sh: $*" >&2
-    if [ -s "$tmp/program.log" ]; then echo "--- the program said:" >&2; cat "$tmp/program.log" >&2; fi
-    exit 1
-}
-
 files=$tmp/files
 mkdir "$files"
 "$tool" --many "$files" "$count"
 
-start_xvfb "$tmp" || fail "no display"
-openbox --sm-disable --startup "touch $tmp/wm-ready" >"$tmp/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 600); do
-    [ -e "$tmp/wm-ready" ] && break
-    sleep 0.1
-done
-[ -e "$tmp/wm-ready" ] || fail "the window manager did not start within 60 s"
+start_session
 
 env -u QT_QPA_PLATFORM LANG=C.UTF-8 "$program" "$files" >"$tmp/program.log" 2>&1 &
 pid=$!
@@ -101,7 +80,7 @@ press Return
 box=
 for _ in $(seq 1800); do
     alive "during the second run"
-    box=$(visible '^quorvale$' | grep -vx "$main" | head -n1)
+    box=$(visible "^quorvale\$" | grep -vx "$main" | head -n1 || true)
     [ -n "$box" ] && break
     sleep 0.1
 done

@@ -39,7 +39,8 @@ if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
     export LC_ALL=C.UTF-8
 fi
 # No Mono or Gecko: nothing here needs them, and Wine would offer to fetch them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries of the Linux desktop for the shortcuts a program makes.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ -n "$server" ]; then
     "${as_user[@]}" mkdir -p "$WINEPREFIX"  # the server starts in the prefix
 fi

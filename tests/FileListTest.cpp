@@ -238,7 +238,6 @@ TEST_F(FileList, SelectionAndDeleteAllDriveTheButtons)
 // it is listed whole too, and ends the command naming it.
 TEST_F(FileList, LongPathsReachTheCommandWhole)
 {
-    namespace fs = std::filesystem;
     // A folder path of about the given length: components of `unit`, repeated.
     auto deepFolder = [&](std::size_t units, const std::string& unit, std::size_t unitLength) {
         std::string folder = dir.path();
@@ -247,20 +246,25 @@ TEST_F(FileList, LongPathsReachTheCommandWhole)
             folder += platform::kPathSeparator + unit;
             length += 1 + unitLength;
         }
-        fs::create_directories(fs::u8path(folder));
+        MakeFolders(folder);
         return std::make_pair(folder, length);
     };
 #ifdef _WIN32
-    // 259 UTF-16 units, MAX_PATH without its NUL, most of them Chinese.
+    // 259 UTF-16 units, MAX_PATH without its NUL, and 600, most of them
+    // Chinese; 32,768, one more than the system's limit, is too long.
     std::string chinese;
     for (int i = 0; i < 60; ++i)
         chinese += "相";
-    const auto [folder, length] = deepFolder(259, chinese, 60);
-    std::string name;
-    for (std::size_t i = length + 1 + 4; i < 259; ++i)
-        name += "片";
-    const std::vector<std::string> fitting = {folder + "\\" + name + ".jpg"};
-    const std::string tooLong = folder + "\\" + name + "片.jpg";
+    std::vector<std::string> fitting;
+    for (std::size_t units : {259u, 600u}) {
+        const auto [folder, length] = deepFolder(units, chinese, 60);
+        std::string name;
+        for (std::size_t i = length + 1 + 4; i < units; ++i)
+            name += "片";
+        fitting.push_back(folder + "\\" + name + ".jpg");
+    }
+    const auto [folder, length] = deepFolder(600, chinese, 60);
+    const std::string tooLong = folder + "\\" + std::string(32768 - length - 1, 'c');
 #else
     // 300 bytes, and 4,000 of the 4,095 that PATH_MAX leaves for a path.
     const std::string part(99, 'p');
@@ -287,4 +291,65 @@ TEST_F(FileList, LongPathsReachTheCommandWhole)
     EXPECT_EQ(dlg.m_lstFiles.Items(), std::vector<std::string>{tooLong});
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(tooLong + " 包含非合法路徑.", MB_OK | MB_ICONERROR)});
+}
+
+// The program's arguments, listed as the dialog opens by a drop's rule, but
+// a name of nothing is listed as a typed one is, and relative names are
+// taken from the folder the program started in.
+TEST_F(FileList, TheProgramsArgumentsAreListedAsTheDialogOpens)
+{
+    namespace fs = std::filesystem;
+    const std::string root = dir.path();
+    fs::create_directories(fs::u8path(root + "/相片/sub"));
+    for (const char* name : {"a.jpg", "notes.png", "相片/照片.JPG", "相片/sub/b.jpeg", "相片/readme.txt"})
+        dir.Write(name, Bytes{0xFF, 0xD8});
+    auto at = [&](const std::string& rel) { return Native(root + "/" + rel); };
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"files of any name, folders by their JPEG files",
+         {at("notes.png"), at("相片"), at("a.jpg")},
+         {at("a.jpg"), at("notes.png"), at("相片/sub/b.jpeg"), at("相片/照片.JPG")}},
+        {"names of nothing", {at("沒有.jpg"), at("gone/x.jpg")}, {at("gone/x.jpg"), at("沒有.jpg")}},
+        {"relative names", {"a.jpg", Native("相片/sub")}, {at("a.jpg"), at("相片/sub/b.jpeg")}},
+        {"empty, twice, in other letters", {"", at("a.jpg"), at("a.jpg"), at("A.JPG")}, {at("a.jpg")}},
+        {"none", {}, {}},
+#ifndef _WIN32
+        {"a device", {"/dev/null"}, {}},
+#endif
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::u8path(root));
+    for (const Case& c : cases) {
+        CExifToolDlg started;
+        started.m_hWnd = kMain;
+        started.m_startPaths = c.arguments;
+        started.OnInitDialog();
+        EXPECT_EQ(started.m_lstFiles.Items(), c.listed) << c.name;
+        const bool any = !c.listed.empty();
+        EXPECT_EQ(started.m_btnCorrect.IsWindowEnabled() != FALSE, any) << c.name;
+        EXPECT_EQ(started.m_btnDeleteAll.IsWindowEnabled() != FALSE, any) << c.name;
+        EXPECT_FALSE(started.m_btnCheck.IsWindowEnabled()) << c.name;
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A listed name of nothing ends the run when it is reached, as a typed one does.
+TEST_F(FileList, AnArgumentOfNoFileIsReportedWhenTheRunReachesIt)
+{
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    const std::string c = dir.Write("c.jpg", MakeExifJpeg(40, 30, 1, 1));
+    const std::string missing = Native(dir.path() + "/b.jpg");
+    CExifToolDlg started;
+    started.m_hWnd = kMain;
+    started.m_startPaths = {c, missing, a};
+    started.OnInitDialog();
+    started.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("沒有找到 " + missing + " .", MB_OK | MB_ICONERROR)});
+    EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 48, 64, 48));
+    EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 1, 1));
 }

@@ -1,6 +1,7 @@
 // A command's run as the user follows it: every measured item's outcome, the
 // status line, the next-problem key, Stop and Exit during a run, its
 // progress, and no command started inside a running one.
+#include "platform/files/Attributes.h"
 #include "platform/files/File.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
@@ -314,4 +315,33 @@ TEST_F(Run, ALongRunShowsItsProgressAShortOneDoesNot)
     EXPECT_TRUE(barShown);
     EXPECT_FALSE(dlg.m_prgRun.IsWindowVisible());
     EXPECT_EQ(Status(), "4 files: 4 corrected");
+}
+
+TEST_F(Run, OnlineOnlyFilesAreReportedAndPassedOver)
+{
+    const Bytes stale = MakeExifJpeg(30, 20, 1, 1);
+    const std::string online = List("a-online.jpg", stale);
+    const std::string local = List("b-local.jpg", stale);
+    platform::SetAttributesHook(
+        [online](const char* path) { return online == path ? platform::kAttributeRecallOnDataAccess : 0u; });
+
+    // Check says it was not opened, instead of four zeros.
+    dlg.m_lstFiles.SetCurSel(0);
+    dlg.SendCommand(IDC_CHECK);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(
+                               online + " is online only and was not opened, so that it is not downloaded.",
+                               MB_OK | MB_ICONINFORMATION)});
+    EXPECT_EQ(Mark(0), "~");
+
+    dlg.SendCommand(IDC_CORRECT);
+    platform::SetAttributesHook(nullptr);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("Finish Correcting!")});
+    EXPECT_EQ(Outcome(0), "Not measured: online only");
+    EXPECT_EQ(Status(), "2 files: 1 corrected, 1 online only");
+    EXPECT_EQ(ReadFileBytes(online), stale);
+    EXPECT_EQ(ReadFileBytes(local), MakeExifJpeg(30, 20, 30, 20));
+    // F8 finds it: the user may want to download it and run again.
+    dlg.m_lstFiles.SetCurSel(1);
+    dlg.PreTranslateKey(VK_F8, FALSE);
+    EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 0);
 }

@@ -181,3 +181,40 @@ TEST_F(Win32Adding, AChinesePathOfTheFullLengthIsCorrected)
     });
     EXPECT_EQ(ReadFileBytes(path8), MakeExifJpeg(64, 48, 64, 48));
 }
+
+// 600 UTF-16 units, past the 259 of old: dropped, listed whole, corrected.
+TEST_F(Win32Adding, ADroppedPathOf600UnitsIsCorrected)
+{
+    std::wstring folder = Wide(dir.path()) + L"\\深";
+    const std::wstring part(60, L'相');
+    while (folder.size() + 1 + part.size() + 1 + 8 <= 600)
+        folder += L"\\" + part;
+    const std::wstring path = folder + L"\\" + std::wstring(600 - folder.size() - 1 - 4, L'片') + L".jpg";
+    ASSERT_EQ(path.size(), 600u);
+    const std::string path8 = std::filesystem::path(path).u8string();
+    MakeFolders(std::filesystem::path(folder).u8string());
+    WriteFileBytes(path8, MakeExifJpeg(64, 48, 1, 1));
+    Run([&](HWND main) {
+        // The file itself, and the folder at the top of its tree, where the
+        // walk finds it again.
+        const std::wstring paths = path + L'\0' + Wide(dir.path()) + L"\\深" + L'\0' + L'\0';
+        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
+        auto* head = static_cast<DROPFILES*>(GlobalLock(drop));
+        head->pFiles = sizeof(DROPFILES);
+        head->fWide = TRUE;
+        std::memcpy(head + 1, paths.data(), paths.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+        PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        ASSERT_TRUE(WaitUntil([&] { return Count(main) == 1; })) << Count(main);
+        EXPECT_EQ(Item(main, 0), path);
+        Click(main, IDC_CORRECT);
+        const HWND box = WaitForWindow(uiThread, main);
+        ASSERT_NE(box, nullptr);
+        wchar_t text[64] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 64);
+        EXPECT_STREQ(text, L"Finish Correcting!");
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        WaitUntil([&] { return !IsWindow(box); });
+    });
+    EXPECT_EQ(ReadFileBytes(path8), MakeExifJpeg(64, 48, 64, 48));
+}

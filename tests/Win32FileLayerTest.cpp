@@ -1,7 +1,10 @@
 // The Win32 file layer on real files: share mode 0, the read-only attribute,
 // the error codes' causes and UTF-8 names with Chinese in them.
 #include "platform/files/win32/Win32ErrorCause.h"
+#include "platform/files/win32/Win32LongPath.h"
 #include "platform/files/win32/Win32Text.h"
+#include "platform/files/Attributes.h"
+#include "platform/files/Directory.h"
 #include "platform/files/File.h"
 #include "support/HeldOpen.h"
 #include "support/OpenError.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 TEST(Win32FileLayer, OpenCauses)
 {
@@ -162,4 +166,57 @@ TEST(Win32FileLayer, ErrorCodesOfConditionsThatCannotBeStaged)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::win32::CauseFromError(c.error), c.cause) << c.error;
+}
+
+TEST(Win32FileLayer, TheLongFormOfAPath)
+{
+    const std::wstring here = std::filesystem::current_path().wstring();
+    struct Case {
+        std::wstring path;
+        std::wstring form;
+    } cases[] = {
+        {L"C:\\photos\\a.jpg", L"\\\\?\\C:\\photos\\a.jpg"},
+        {L"c:/photos/./trip/../a.jpg", L"\\\\?\\c:\\photos\\a.jpg"},
+        {L"\\\\server\\share\\相片\\a.jpg", L"\\\\?\\UNC\\server\\share\\相片\\a.jpg"},
+        {L"a.jpg", L"\\\\?\\" + here + L"\\a.jpg"},
+        {L"\\\\?\\C:\\photos\\..\\a.jpg", L"\\\\?\\C:\\photos\\..\\a.jpg"},  // taken as it is
+        {L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
+        {L"NUL", L"NUL"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::win32::LongForm(c.path), c.form) << platform::win32::Narrow(c.path.c_str());
+}
+
+// 600 UTF-16 units, past the plain form's 259: the file layer and the folder
+// walk reach the file, and hand back the path as it was given.
+TEST(Win32FileLayer, PathsPastTheOldLimit)
+{
+    TempDir dir;
+    std::string part;
+    for (int i = 0; i < 60; ++i)
+        part += "相";
+    std::string folder = dir.path() + "\\相簿";
+    while (platform::win32::Widen(folder.c_str()).size() + 61 < 590)
+        folder += "\\" + part;
+    MakeFolders(folder);
+    std::string path = folder + "\\";
+    while (platform::win32::Widen(path.c_str()).size() < 596)
+        path += "片";
+    path += ".JPG";
+    ASSERT_EQ(platform::win32::Widen(path.c_str()).size(), 600u);
+    WriteFileBytes(path, {1, 2, 3});
+
+    EXPECT_EQ(platform::GetPathKind(path), platform::PathKind::File);
+    EXPECT_EQ(platform::GetPathKind(folder), platform::PathKind::Folder);
+    EXPECT_FALSE(platform::IsOnlineOnly(path.c_str()));
+    std::vector<std::string> found;
+    platform::FindJpegFiles(dir.path(), found);
+    EXPECT_EQ(found, std::vector<std::string>{path});
+    CFile file(path.c_str(), CFile::modeReadWrite);
+    EXPECT_EQ(file.GetFilePath(), path);
+    const unsigned char old = 2, now = 9;
+    file.Replace(1, &now, &old, 1);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 9, 3}));
 }

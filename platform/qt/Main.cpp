@@ -7,11 +7,18 @@
 
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // QApplication has taken its own options (-style, -platform, ...) out of
+    // argv; the rest are the paths to start with, kept byte for byte, as a
+    // file's name on Linux need not be UTF-8.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::qt::PrepareApplication(application);
     platform::qt::WatchSessionEnd(application);
     platform::qt::QtUi ui;
-    return platform::RunApplication(ui);
+    return platform::RunApplication(ui, arguments);
 }

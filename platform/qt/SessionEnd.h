@@ -1,8 +1,8 @@
 // The end of the user's session reaching the main dialog as it does on
-// Windows (WM_ENDSESSION): the session manager's request to save, or the
-// SIGTERM (or SIGHUP) that logging out sends when there is none. The dialog
-// then finishes the file in hand, stops and closes, instead of the program
-// being killed in the middle of a write.
+// Windows (WM_ENDSESSION): the SIGTERM that logging out sends to every
+// process of the session (or SIGHUP, when the terminal that started it
+// goes). The dialog then finishes the file in hand, stops and closes,
+// instead of the program being killed in the middle of a write.
 #pragma once
 
 class QApplication;

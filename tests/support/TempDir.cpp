@@ -6,26 +6,82 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace fs = std::filesystem;
+
 #ifdef _WIN32
+#include "platform/files/win32/Win32LongPath.h"
+#include "platform/files/win32/Win32Text.h"
+
 #include <random>
+
+namespace {
+
+// The runtime's own calls stop at 259 units; the long form does not.
+fs::path Native(const std::string& path) { return fs::path(platform::win32::LongForm(platform::win32::Widen(path.c_str()))); }
+
+// Removes a folder and everything in it, read-only files too (Windows
+// deletes none). A link to a folder goes, not what it points to.
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW(path.c_str());
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryW(path.c_str());
+            else
+                RemoveTree(path);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
 
 // No mkdtemp on Windows: try random names until one is created anew.
 TempDir::TempDir()
 {
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const fs::path base = fs::temp_directory_path();
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path dir = base / ("quorvale-" + std::to_string(random() % 1000000000));
+        const fs::path dir = base / ("quorvale-" + std::to_string(random() % 1000000000));
         std::error_code ec;
-        if (std::filesystem::create_directory(dir, ec)) {
+        if (fs::create_directory(dir, ec)) {
             m_path = dir.u8string();
             return;
         }
     }
     throw std::runtime_error("cannot create a temporary folder");
 }
+
+TempDir::~TempDir() { RemoveTree(Native(m_path).wstring()); }
+
+void MakeFolders(const std::string& path)
+{
+    // Each folder of the long form after its root ("\\?\C:\", "\\?\UNC\server\share\").
+    const std::wstring full = Native(path).wstring();
+    std::size_t at = full.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? full.find(L'\\', full.find(L'\\', 8) + 1) : 6;
+    while (at != std::wstring::npos && at < full.size()) {
+        at = full.find(L'\\', at + 1);
+        CreateDirectoryW(full.substr(0, at).c_str(), nullptr);
+    }
+    if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES)
+        throw std::runtime_error("cannot create " + path);
+}
 #else
+namespace {
+fs::path Native(const std::string& path) { return fs::u8path(path); }
+}  // namespace
+
 TempDir::TempDir()
 {
     const char* base = std::getenv("TMPDIR");
@@ -34,23 +90,15 @@ TempDir::TempDir()
         throw std::runtime_error("mkdtemp failed");
     m_path = templ;
 }
-#endif
 
 TempDir::~TempDir()
 {
-    namespace fs = std::filesystem;
     std::error_code ec;
-#ifdef _WIN32
-    // Windows deletes no read-only file; tests leave some behind.
-    for (fs::recursive_directory_iterator it(fs::u8path(m_path), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code ignored;
-        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-    }
-    ec.clear();
-#endif
     fs::remove_all(fs::u8path(m_path), ec);
 }
+
+void MakeFolders(const std::string& path) { fs::create_directories(fs::u8path(path)); }
+#endif
 
 std::string TempDir::Write(const std::string& name, const Bytes& bytes) const
 {
@@ -61,13 +109,13 @@ std::string TempDir::Write(const std::string& name, const Bytes& bytes) const
 
 Bytes ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::ifstream in(Native(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);

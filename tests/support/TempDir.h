@@ -20,5 +20,8 @@ private:
     std::string m_path;
 };
 
+// Whole files, and folders with every folder above them, at paths of any
+// length the system takes (on Windows through the long form).
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
+void MakeFolders(const std::string& path);

@@ -1,8 +1,8 @@
 // The real program end to end: its own entry point (platform/qt/Main.cpp,
 // built in as QuorvaleMain) and application object, on the offscreen
-// platform. Files come in through the real open-file dialog and by a drop,
-// "ExifTag Correct" is clicked, Exit ends the program, and the files' bytes
-// are compared whole.
+// platform. Files come in through the real open-file dialog, by a drop and
+// as the program's arguments, "ExifTag Correct" is clicked, Exit ends the
+// program, and the files' bytes are compared whole.
 #include "UiScript.h"
 
 #include "platform/WinTypes.h"
@@ -19,12 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 int QuorvaleMain(int argc, char* argv[]);
 
 namespace {
 
 struct Session {
+    void (*drive)(QWidget*) = nullptr;
     std::string folder;
     std::vector<std::string> boxes;  // the texts of the boxes shown, in order
     int listed = -1;                 // items after adding
@@ -35,7 +38,7 @@ Session* g_session = nullptr;
 void Click(QWidget* w, int id) { QTest::mouseClick(uitest::Control<QPushButton>(w, id), Qt::LeftButton); }
 
 // What a user does, from the moment the program's dialog shows.
-void Drive(QWidget* w)
+void AddAndCorrect(QWidget* w)
 {
     Session& s = *g_session;
     uitest::AnswerFileDialog(s.folder, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
@@ -59,7 +62,7 @@ void ArmSession()
     if (!g_session)
         return;
     uitest::ArmWatchdog(60);
-    uitest::WhenDialogShown(IDD_MAIN_DIALOG, Drive);
+    uitest::WhenDialogShown(IDD_MAIN_DIALOG, g_session->drive);
 }
 
 }  // namespace
@@ -79,6 +82,7 @@ TEST(Program, AddsByDialogAndDropThenCorrects)
     const std::string notes = dir.Write("more/notes.txt", Bytes{'n', 'o'});
 
     Session session;
+    session.drive = AddAndCorrect;
     session.folder = dir.path();
     g_session = &session;
     std::string name = "quorvale";
@@ -94,4 +98,57 @@ TEST(Program, AddsByDialogAndDropThenCorrects)
     EXPECT_EQ(ReadFileBytes(b), rightB);
     EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 40, 30, false));
     EXPECT_EQ(ReadFileBytes(notes), (Bytes{'n', 'o'}));
+}
+
+namespace {
+
+// What the user does when the program starts with files: count them, correct them.
+void CorrectWhatIsListed(QWidget* w)
+{
+    Session& s = *g_session;
+    s.listed = uitest::Control<QListView>(w, IDC_FILE_LIST)->model()->rowCount();
+    uitest::WhenBoxShown([](QMessageBox* box) {
+        g_session->boxes.push_back(box->text().toStdString());
+        uitest::Dismiss(box);
+    });
+    Click(w, IDC_CORRECT);
+    s.ran = true;
+    Click(w, IDCANCEL);
+}
+
+}  // namespace
+
+// Arguments as a file manager passes them, with Qt's own options among them:
+// files, a folder, a name that is not UTF-8, and a name of nothing, which the
+// run reaches last.
+TEST(Program, StartsWithItsArgumentsListed)
+{
+    TempDir dir;
+    std::filesystem::create_directories(std::filesystem::u8path(dir.path() + "/more"));
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    const std::string notUtf8 = dir.Write("a\xff.jpg", MakeExifJpeg(8, 8, 1, 1));
+    const std::string c = dir.Write("more/c.JPEG", MakeExifJpeg(40, 30, 100, 100, false));
+    const std::string chinese = dir.Write("相片.jpg", MakeExifJpeg(32, 16, 1, 1));
+    const std::string missing = dir.path() + "/龍.jpg";
+
+    Session session;
+    session.drive = CorrectWhatIsListed;
+    g_session = &session;
+    std::vector<std::string> args = {"quorvale", a, "-platform", "offscreen", dir.path() + "/more", notUtf8,
+                                     chinese, missing};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int exitCode = QuorvaleMain(static_cast<int>(args.size()), argv.data());
+    g_session = nullptr;
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(session.ran);
+    EXPECT_EQ(session.listed, 5);
+    EXPECT_EQ(session.boxes, std::vector<std::string>{"沒有找到 " + missing + " ."});
+    EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 48, 64, 48));
+    EXPECT_EQ(ReadFileBytes(notUtf8), MakeExifJpeg(8, 8, 8, 8));
+    EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 40, 30, false));
+    EXPECT_EQ(ReadFileBytes(chinese), MakeExifJpeg(32, 16, 32, 16));
 }

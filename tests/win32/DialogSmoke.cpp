@@ -21,58 +21,16 @@
 
 namespace {
 
-using platform::win32::Narrow;
 using platform::win32::Widen;
 using smoke::Check;
+using smoke::Click;
+using smoke::CloseBox;
+using smoke::ListItems;
+using smoke::OwnedBy;
 using smoke::Text;
+using smoke::U8;
 using smoke::WaitFor;
-
-std::string U8(const std::wstring& text) { return Narrow(text.c_str()); }
-
-bool WaitGone(HWND window)
-{
-    for (int i = 0; i < 400 && IsWindow(window) && IsWindowVisible(window); ++i)
-        Sleep(50);
-    return !IsWindow(window) || !IsWindowVisible(window);
-}
-
-HWND OwnedBy(DWORD pid, HWND owner, const wchar_t* caption)
-{
-    return WaitFor(pid, [=](HWND w) {
-        return GetWindow(w, GW_OWNER) == owner && (!caption || Text(w) == caption);
-    });
-}
-
-// A message box: its text (the static with id 0xFFFF), closed with OK.
-std::string CloseBox(HWND box)
-{
-    const std::string text = box ? U8(Text(GetDlgItem(box, 0xFFFF))) : std::string("(no box)");
-    if (const char* hold = std::getenv("QUORVALE_SMOKE_HOLD"))
-        Sleep(static_cast<DWORD>(std::atoi(hold)) * 1000);
-    if (box) {
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitGone(box);
-    }
-    return text;
-}
-
-void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-
-std::vector<std::wstring> ListItems(HWND list)
-{
-    std::vector<std::wstring> items;
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        const int n = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0));
-        if (n < 0)
-            break;  // the list changed meanwhile
-        std::wstring item(static_cast<std::size_t>(n) + 1, L'\0');
-        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-        item.resize(static_cast<std::size_t>(n));
-        items.push_back(item);
-    }
-    return items;
-}
+using smoke::WaitGone;
 
 std::string Enabled(HWND dialog)
 {

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace smoke {
 
@@ -75,9 +77,69 @@ inline HWND WaitFor(DWORD pid, const std::function<bool(HWND)>& match)
     return nullptr;
 }
 
-// Starts quorvale.exe from the folder of this test program; false (with
-// the reason printed) when it cannot be started.
-inline bool StartProgram(PROCESS_INFORMATION& process)
+inline std::string U8(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                            nullptr);
+    return out;
+}
+
+inline bool WaitGone(HWND window)
+{
+    for (int i = 0; i < 400 && IsWindow(window) && IsWindowVisible(window); ++i)
+        Sleep(50);
+    return !IsWindow(window) || !IsWindowVisible(window);
+}
+
+// A dialog or box of the process owned by owner, with that caption unless null.
+inline HWND OwnedBy(DWORD pid, HWND owner, const wchar_t* caption)
+{
+    return WaitFor(pid, [=](HWND w) {
+        return GetWindow(w, GW_OWNER) == owner && (!caption || Text(w) == caption);
+    });
+}
+
+// A message box: its text (the static with id 0xFFFF), closed with OK.
+// QUORVALE_SMOKE_HOLD=N keeps it up N seconds first (for screenshots).
+inline std::string CloseBox(HWND box)
+{
+    const std::string text = box ? U8(Text(GetDlgItem(box, 0xFFFF))) : std::string("(no box)");
+    if (const char* hold = std::getenv("QUORVALE_SMOKE_HOLD"))
+        Sleep(static_cast<DWORD>(std::atoi(hold)) * 1000);
+    if (box) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        WaitGone(box);
+    }
+    return text;
+}
+
+inline void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+inline std::vector<std::wstring> ListItems(HWND list)
+{
+    std::vector<std::wstring> items;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const int n = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0));
+        if (n < 0)
+            break;  // the list changed meanwhile
+        std::wstring item(static_cast<std::size_t>(n) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<std::size_t>(n));
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Starts quorvale.exe from the folder of this test program, with the rest
+// of its command line and in the given folder when they are not empty;
+// false (with the reason printed) when it cannot be started.
+inline bool StartProgram(PROCESS_INFORMATION& process, const std::wstring& arguments = std::wstring(),
+                         const std::wstring& folder = std::wstring())
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     wchar_t self[MAX_PATH];
@@ -88,8 +150,10 @@ inline bool StartProgram(PROCESS_INFORMATION& process)
     startup.cb = sizeof startup;
     process = PROCESS_INFORMATION{};
     std::wstring command = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!arguments.empty())
+        command += L" " + arguments;
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         std::printf("cannot start quorvale.exe: error %lu\n", GetLastError());
         return false;
     }

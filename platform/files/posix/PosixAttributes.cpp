@@ -3,6 +3,6 @@
 namespace platform {
 
 // No file system here keeps a file online only behind a local name.
-bool IsOnlineOnly(const char*) { return false; }
+bool IsOnlineOnly(const char* path) { return (HookedAttributes(path) & kOnlineOnlyAttributes) != 0; }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // open, so two openers (in this process or another one that locks) exclude
 // each other and the second fails with a sharing violation.
 #include "platform/files/File.h"
+#include "platform/files/Paths.h"
 
 #include <cerrno>
 #include <climits>
@@ -77,19 +78,6 @@ int OpenCause(int err, const char* path)
                                                                   : CFileException::badPath;
 }
 
-std::string FullPath(const char* path)
-{
-    if (path[0] == '/')
-        return path;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd))
-        return path;
-    std::string full(cwd);
-    if (full.empty() || full.back() != '/')
-        full += '/';
-    return full + path;
-}
-
 int Fd(intptr_t h) { return static_cast<int>(h); }
 
 // A write at or past a file-size limit (ulimit -f) raises SIGXFSZ, whose
@@ -134,7 +122,7 @@ std::size_t WriteAt(int fd, std::uint64_t offset, const unsigned char* in, std::
 
 }  // namespace
 
-CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(FullPath(path))
+CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(platform::FullPath(path))
 {
     platform::RunBeforeOpenHook(path, flags);
     if (flags & modeReadWrite)

@@ -3,6 +3,7 @@
 // read so far kept, so that one pointing back up the tree is met once and
 // not walked again; a link whose folder cannot be told apart is not followed.
 #include "platform/files/Directory.h"
+#include "platform/files/win32/Win32LongPath.h"
 #include "platform/files/win32/Win32Text.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace platform {
 PathKind GetPathKind(const std::string& path)
 {
     std::wstring wide;
-    if (!win32::Widen(path.c_str(), wide) || wide.empty())
+    if (path.empty() || !win32::WidenLong(path.c_str(), wide))
         return PathKind::Missing;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -51,8 +52,9 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name)
 }
 
 struct Pending {
-    std::wstring path;
-    bool link;  // reached through a link or junction
+    std::wstring path;  // as the files are listed
+    std::wstring call;  // the same in the long form, for the system's calls
+    bool link;          // reached through a link or junction
 };
 
 }  // namespace
@@ -63,14 +65,14 @@ void FindJpegFiles(const std::string& folder, std::vector<std::string>& files)
     if (!win32::Widen(folder.c_str(), root) || root.empty())
         return;
     std::set<FolderId> seen;
-    std::vector<Pending> pending{{root, false}};  // a stack: depth first
+    std::vector<Pending> pending{{root, win32::LongForm(root), false}};  // a stack: depth first
     std::string name;
     std::string current8;
     while (!pending.empty()) {
         Pending current = std::move(pending.back());
         pending.pop_back();
         FolderId id;
-        if (IdOf(current.path, id)) {
+        if (IdOf(current.call, id)) {
             if (!seen.insert(id).second)
                 continue;
         } else if (current.link) {
@@ -80,7 +82,7 @@ void FindJpegFiles(const std::string& folder, std::vector<std::string>& files)
             continue;
 
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(Join(current.path, L"*").c_str(), &found);
+        HANDLE search = FindFirstFileW(Join(current.call, L"*").c_str(), &found);
         if (search == INVALID_HANDLE_VALUE)
             continue;
         std::vector<Pending> subfolders;
@@ -90,7 +92,7 @@ void FindJpegFiles(const std::string& folder, std::vector<std::string>& files)
                 continue;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-                subfolders.push_back({Join(current.path, entry), link});
+                subfolders.push_back({Join(current.path, entry), Join(current.call, entry), link});
             } else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
                        && win32::Narrow(entry.data(), entry.size(), name) && IsJpegName(name)) {
                 const bool separated = !current8.empty() && (current8.back() == '\\' || current8.back() == '/');

@@ -2,7 +2,9 @@
 // platform itself refuses a second opener (sharing violation), a read-only
 // file or medium, and the rest; the error codes map to the causes below.
 #include "platform/files/File.h"
+#include "platform/files/Paths.h"
 #include "platform/files/win32/Win32ErrorCause.h"
+#include "platform/files/win32/Win32LongPath.h"
 #include "platform/files/win32/Win32Text.h"
 
 #include <cstdint>
@@ -163,28 +165,13 @@ std::size_t WriteAt(HANDLE h, std::uint64_t offset, const unsigned char* in, std
     return done;
 }
 
-std::string FullPath(const char* path)
-{
-    std::wstring wide;
-    if (!platform::win32::Widen(path, wide) || wide.empty())
-        return path;
-    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    if (n == 0 || n >= full.size())
-        return path;
-    return platform::win32::Narrow(full.c_str(), static_cast<int>(n));
-}
-
 }  // namespace
 
-CFile::CFile(const char* path, unsigned flags) : m_hFile(kClosed), m_strFilePath(FullPath(path))
+CFile::CFile(const char* path, unsigned flags) : m_hFile(kClosed), m_strFilePath(platform::FullPath(path))
 {
     platform::RunBeforeOpenHook(path, flags);
     std::wstring wide;
-    if (!platform::win32::Widen(path, wide))
+    if (!platform::win32::WidenLong(path, wide))
         Throw(ERROR_NO_UNICODE_TRANSLATION, path);
     const DWORD access = (flags & modeReadWrite) ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
     // Share mode 0: nobody else may open the file while this handle is open.
