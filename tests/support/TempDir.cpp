@@ -55,6 +55,7 @@ TempDir::~TempDir()
 std::string TempDir::Write(const std::string& name, const Bytes& bytes) const
 {
     const std::string full = m_path + "/" + name;
+    std::filesystem::create_directories(std::filesystem::u8path(full).parent_path());
     WriteFileBytes(full, bytes);
     return full;
 }

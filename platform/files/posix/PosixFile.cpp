@@ -3,6 +3,7 @@
 // open, so two openers (in this process or another one that locks) exclude
 // each other and the second fails with a sharing violation.
 #include "platform/files/File.h"
+#include "platform/files/posix/PosixErrorCause.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace platform::posix {
 
 int CauseFromErrno(int err)
 {
@@ -50,6 +51,12 @@ int CauseFromErrno(int err)
         return CFileException::genericException;
     }
 }
+
+}  // namespace platform::posix
+
+namespace {
+
+using platform::posix::CauseFromErrno;
 
 [[noreturn]] void Throw(int err, const std::string& name)
 {
