@@ -13,6 +13,8 @@ bool PathList::Fill()
 {
     if (m_ended)
         return false;
+    if (m_beforeRead)
+        m_beforeRead();
     long error = 0;
     const long n = m_input->Read(m_buffer.get(), kBufferSize, error);
     if (n < 0)

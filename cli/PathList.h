@@ -4,6 +4,7 @@
 
 #include "cli/System.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,14 @@ public:
     // Throws ListError when the input cannot be read.
     bool Next(std::string& path);
 
+    // Runs before each read of the input, which may wait for a writer.
+    void BeforeRead(std::function<void()> hook) { m_beforeRead = std::move(hook); }
+
 private:
     bool Fill();
 
     std::unique_ptr<Input> m_input;
+    std::function<void()> m_beforeRead;
     char m_separator;
     std::unique_ptr<char[]> m_buffer;
     static constexpr std::size_t kBufferSize = 64 * 1024;

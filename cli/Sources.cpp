@@ -40,13 +40,14 @@ bool Sources::Argument(const std::string& path, const std::function<bool(Task&&)
     return platform::WalkJpegFiles(path, m_follow, walk);
 }
 
-bool Sources::Run(const std::function<bool(Task&&)>& take)
+bool Sources::Run(const std::function<bool(Task&&)>& take, const std::function<void()>& pause)
 {
     for (const std::string& path : m_paths)
         if (!Argument(path, take))
             return false;
     if (!m_list)
         return true;
+    m_list->BeforeRead(pause);
     Task task;
     try {
         while (m_list->Next(task.path)) {

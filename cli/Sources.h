@@ -28,8 +28,9 @@ public:
     Sources(const Options& options, std::unique_ptr<PathList> list);
 
     // Hands each task to take, in order; take returns false to stop there.
-    // False when stopped.
-    bool Run(const std::function<bool(Task&&)>& take);
+    // False when stopped. pause runs before the list's input is read, which
+    // may wait for its writer.
+    bool Run(const std::function<bool(Task&&)>& take, const std::function<void()>& pause = {});
 
 private:
     bool Argument(const std::string& path, const std::function<bool(Task&&)>& take);
