@@ -9,10 +9,10 @@
 
 namespace cli {
 
-// Threads when --jobs is not given: on a local disk, cold, 8 read 2,000
-// camera files 2.6x as fast as 1 and within 5% of 16; warm, within noise of
-// the best (2 to 4 on a 2-core machine).
-constexpr unsigned kDefaultJobs = 8;
+// Threads when --jobs is not given, as measured on a local disk (2,000
+// camera files, 2 cores): warm, 4 were fastest (8 took 1.3x as long); cold,
+// 4 came within 10% of the fastest (8) and took half the time of 1.
+constexpr unsigned kDefaultJobs = 4;
 constexpr unsigned kMaxJobs = 256;
 
 struct Options {
