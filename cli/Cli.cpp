@@ -52,7 +52,8 @@ void Count(const Options& options, std::atomic<std::uint64_t>& total, const std:
 // The progress line on standard error, redrawn at most ten times a second.
 class ProgressLine {
 public:
-    explicit ProgressLine(bool shown) : m_shown(shown) {}
+    // Not drawn in the first tenth of a second: a short run shows none.
+    ProgressLine(bool shown, Clock::time_point start) : m_shown(shown), m_next(start + std::chrono::milliseconds(100)) {}
 
     bool Due(Clock::time_point now) const { return m_shown && now >= m_next; }
 
@@ -77,7 +78,7 @@ public:
 
 private:
     bool m_shown;
-    Clock::time_point m_next{};
+    Clock::time_point m_next;
     std::size_t m_width = 0;
 };
 
@@ -97,10 +98,10 @@ int RunCli(const std::vector<std::string>& args)
     } catch (const UsageError& e) {
         return UsageFailure(e.reason);
     }
-    Output out(Channel::Output);
+    Output help(Channel::Output);
     if (options.help || options.version) {
-        out.Add(options.help ? HelpText() : "quorvale-cli " QUORVALE_CLI_VERSION "\n");
-        return out.Flush() ? 0 : kExitFailed;
+        help.Add(options.help ? HelpText() : "quorvale-cli " QUORVALE_CLI_VERSION "\n");
+        return help.Flush() ? 0 : kExitFailed;
     }
     CatchInterruptAndClosedPipes();
 
@@ -122,8 +123,11 @@ int RunCli(const std::vector<std::string>& args)
     const bool showProgress = !options.quiet && IsTerminal(Channel::Error);
     // On a terminal each line shows at once; where the bar shares it, the
     // lines go with the bar's redraws.
-    const bool lineByLine = IsTerminal(Channel::Output) && !showProgress;
-    ProgressLine progress(showProgress);
+    const bool outToTerminal = IsTerminal(Channel::Output);
+    const bool lineByLine = outToTerminal && !showProgress;
+    // Sharing the terminal with the bar, the lines wait for its redraws.
+    Output out(Channel::Output, outToTerminal && showProgress ? 0 : 64 * 1024);
+    ProgressLine progress(showProgress, start);
     std::atomic<std::uint64_t> total{0};
     std::atomic<bool> stopCounting{false};
     std::thread counter;
@@ -145,9 +149,12 @@ int RunCli(const std::vector<std::string>& args)
     delivery.tick = [&] {
         const Clock::time_point now = Clock::now();
         if (progress.Due(now)) {
-            progress.Clear();
-            out.Flush();
-            lastFlush = now;
+            if (out.Pending()) {
+                if (outToTerminal)
+                    progress.Clear();  // the lines go where the bar was
+                out.Flush();
+                lastFlush = now;
+            }
             progress.Draw(now, counts.Total(), total.load(), seconds());
         } else if (out.Pending() && now - lastFlush >= std::chrono::milliseconds(100)) {
             // Streamed: what is done reaches the reader within a tenth of a
@@ -158,12 +165,12 @@ int RunCli(const std::vector<std::string>& args)
     };
 
     const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
-    if (end != RunEnd::Stopped)
-        out.Flush();
     stopCounting.store(true);
     if (counter.joinable())
         counter.join();
     progress.Clear();
+    if (end != RunEnd::Stopped)
+        out.Flush();
 
     if (out.Status() == WriteStatus::Closed)
         return kExitClosedOutput;  // quietly: the reader has all it wanted

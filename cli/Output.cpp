@@ -5,7 +5,7 @@ namespace cli {
 void Output::Add(const std::string& text)
 {
     m_buffer += text;
-    if (m_buffer.size() >= 64 * 1024)
+    if (m_flushAt > 0 && m_buffer.size() >= m_flushAt)
         Flush();
 }
 

@@ -10,7 +10,9 @@ namespace cli {
 
 class Output {
 public:
-    explicit Output(Channel channel) : m_channel(channel) {}
+    // flushAt: how much is gathered before Add writes it by itself; 0
+    // for never (the caller flushes).
+    explicit Output(Channel channel, std::size_t flushAt = 64 * 1024) : m_channel(channel), m_flushAt(flushAt) {}
 
     // Appends text; writes when much is gathered.
     void Add(const std::string& text);
@@ -23,6 +25,7 @@ public:
 
 private:
     Channel m_channel;
+    std::size_t m_flushAt;
     std::string m_buffer;
     WriteStatus m_status = WriteStatus::Written;
     long m_error = 0;

@@ -277,6 +277,8 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
                     end = RunEnd::Stopped;
             }
             ready.clear();
+            if (delivery.tick)
+                delivery.tick();
             lock.lock();
             if (end == RunEnd::Stopped && !s.stop)
                 s.Stop();

@@ -18,8 +18,8 @@ namespace cli {
 struct Delivery {
     // Each result in order; false stops the run (the output is gone).
     std::function<bool(const FileResult&)> result;
-    // After each wait for a result, and at least every tenth of a second
-    // while the run goes on.
+    // After each batch of results and each wait for one: at least every
+    // tenth of a second while the run goes on.
     std::function<void()> tick;
 };
 

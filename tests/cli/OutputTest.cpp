@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -216,6 +218,36 @@ TEST(CliOutput, CheckOpensNothingForWritingAndLeavesTimesAlone)
     EXPECT_EQ(failure, "");
     for (const Fixture& f : CliFixtures())
         EXPECT_EQ(ReadFileBytes(dir.path() + "/" + f.name), f.bytes) << f.name;
+}
+
+TEST(CliOutput, ProgressLineOnATerminalAtMostTenTimesASecond)
+{
+    TempDir dir;
+    const std::string path = dir.Write("a.jpg", MakeExifJpeg(64, 48, 64, 48));
+    ProgramCall call;
+    call.args = {"check", "--files-from", "-"};
+    call.errorToTerminal = true;
+    Child child(CliProgram(), call);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12; ++i) {
+        child.Write(path + "\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const ProgramRun run = child.Wait();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(Lines(run.out).size(), 12u);  // standard output as it would be anyway
+    std::size_t draws = 0;
+    for (std::size_t at = run.err.find("files/s"); at != std::string::npos; at = run.err.find("files/s", at + 1))
+        ++draws;
+    EXPECT_GE(draws, 2u) << run.err;
+    EXPECT_LE(static_cast<double>(draws), seconds * 10 + 1) << run.err;
+    // Each drawing goes over the last from the line's start; the last is
+    // wiped before the summary.
+    const std::size_t last = run.err.rfind('\r');
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(run.err.substr(last + 1, run.err.find(" in ") - last - 1), "0 need correcting, 12 right, 0 skipped, 0 failed");
+    EXPECT_EQ(run.err.find_first_not_of(' ', run.err.rfind('\r', last - 1) + 1), last) << "not wiped";
 }
 
 TEST(CliOutput, KeepMtimePutsTheModificationTimeBack)

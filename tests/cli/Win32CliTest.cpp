@@ -23,9 +23,10 @@ TEST(Win32Cli, ChineseNamesInAndOut)
     // A folder: its files come back named as the folder was, then '\'.
     run = RunCli({"correct", "-r", folder});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"corrected   1x1 -> 64x48            " + named,
-                                                         "right       64x48                   " + folder +
-                                                             "\\子\\圖.JPG"}));
+    // In the byte order of the UTF-8 paths: 子 (E5 AD 90) before 相 (E7 9B B8).
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"right       64x48                  " + folder +
+                                                             "\\子\\圖.JPG",
+                                                         "corrected   1x1 -> 64x48           " + named}));
     EXPECT_EQ(ReadFileBytes(stale), MakeExifJpeg(64, 48, 64, 48));
 
     // A UTF-8 list with Windows line ends, and JSON out.

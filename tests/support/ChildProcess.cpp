@@ -7,6 +7,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +23,22 @@ Child::Child(const std::string& program, const ProgramCall& call) : m_timeoutSec
     // A child that has ended makes a write to its input fail, not end the test.
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
         return;
+    if (call.errorToTerminal) {
+        // What the child writes there is read from the other side; its line
+        // ends stay as written.
+        if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0)
+            return;
+        termios raw{};
+        tcgetattr(err[1], &raw);
+        cfmakeraw(&raw);
+        tcsetattr(err[1], TCSANOW, &raw);
+        fcntl(err[0], F_SETFD, FD_CLOEXEC);
+        fcntl(err[1], F_SETFD, FD_CLOEXEC);
+    } else if (pipe2(err, O_CLOEXEC) != 0) {
+        return;
+    }
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), call.args.begin(), call.args.end());
     std::vector<char*> pointers;

@@ -17,6 +17,9 @@ struct ProgramCall {
     std::string input;              // standard input, closed after it
     std::string folder;             // working folder; empty: the test's own
     int timeoutSeconds = 120;
+#ifndef _WIN32
+    bool errorToTerminal = false;  // standard error a pseudo-terminal, not a pipe
+#endif
 };
 
 // The full path of a program built beside this test program (".exe" added
