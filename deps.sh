@@ -37,10 +37,11 @@ for profile in "$@"; do
     package)
       # The packages (scripts/deb.sh, scripts/win-zip.sh) and their
       # checks: Debian's build flags and dependency lookup (file finds the
-      # programs), lintian, the Windows cross-build, and a display to start
-      # the installed program on.
+      # programs), lintian, the Windows cross-build, a display to start
+      # the installed program on, and bash-completion to load the command
+      # line program's completion as bash does.
       packages+=(dpkg-dev file lintian g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                 xvfb xauth xdotool)
+                 xvfb xauth xdotool bash-completion)
       # The Windows installer (NSIS), and Wine to install, start and remove it.
       packages+=(nsis wine64 wine)
       ;;

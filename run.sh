@@ -33,12 +33,13 @@ EOF
 done
 
 cmake -S . -B build -DQUORVALE_UI=ON
-cmake --build build -j"$(nproc)" --target quorvale
+cmake --build build -j"$(nproc)" --target quorvale quorvale-cli
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<EOF
 Quorvale is built ($(pwd)/build/quorvale), but there is no display to show its
-dialog on: neither DISPLAY nor WAYLAND_DISPLAY is set.
+dialog on: neither DISPLAY nor WAYLAND_DISPLAY is set. The command line program,
+$(pwd)/build/quorvale-cli, needs none (quorvale-cli --help).
 Run it on a virtual X display instead:
     apt-get install xvfb xauth      # as root
     xvfb-run -a -s '-screen 0 1280x800x24' ./build/quorvale

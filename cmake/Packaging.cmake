@@ -12,7 +12,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "of JPEG files with the real width and height of the compressed image\n"
        "and, where they differ, overwrites the two values in place. Nothing\n"
        "else in a file changes. The files are listed, checked and corrected\n"
-       "in one small dialog window.")
+       "in one small dialog window, or from the command line with\n"
+       "quorvale-cli, which takes folders and lists of any length, writes\n"
+       "JSON for scripts and works on many files at once.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 

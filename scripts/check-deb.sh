@@ -2,8 +2,9 @@
 # Checks the Debian package as a user gets it: installs it with apt-get,
 # compares what dpkg lists with what it must hold, starts the installed
 # program as an ordinary user on a private Xvfb display until its main window
-# shows and closes it with Escape, then purges the package and checks that
-# nothing is left behind. Needs root (or sudo) and a package made by deb.sh;
+# shows and closes it with Escape, runs the installed command line program
+# and its bash completion as that user, then purges the package and checks
+# that nothing is left behind. Needs root (or sudo) and a package made by deb.sh;
 # a quorvale package installed before is purged first.
 #
 # Usage: scripts/check-deb.sh [BUILD-DIR]    (default: build-pkg)
@@ -55,6 +56,8 @@ dpkg -L quorvale | tee "$tmp/listed"
 while read -r path; do [ -d "$path" ] || echo "$path"; done <"$tmp/listed" | LC_ALL=C sort >"$tmp/files"
 {
   echo /usr/bin/quorvale
+  echo /usr/bin/quorvale-cli
+  echo /usr/share/bash-completion/completions/quorvale-cli
   echo /usr/share/applications/quorvale.desktop
   echo /usr/share/doc/quorvale/changelog.gz
   echo /usr/share/doc/quorvale/copyright
@@ -62,9 +65,11 @@ while read -r path; do [ -d "$path" ] || echo "$path"; done <"$tmp/listed" | LC_
   echo /usr/share/icons/hicolor/scalable/apps/quorvale.svg
   echo /usr/share/man/man1/quorvale.1.gz
   echo /usr/share/metainfo/invalid.quorvale.quorvale.metainfo.xml
+  echo /usr/share/man/man1/quorvale-cli.1.gz
 } | LC_ALL=C sort >"$tmp/expected"
 diff -u "$tmp/expected" "$tmp/files" || fail "the package holds other files than expected (- expected, + listed)"
 [ "$(command -v quorvale)" = /usr/bin/quorvale ] || fail "quorvale is not on the PATH"
+[ "$(command -v quorvale-cli)" = /usr/bin/quorvale-cli ] || fail "quorvale-cli is not on the PATH"
 
 echo "== the installed program's main window"
 # An ordinary user runs it: the installed files must be readable by anyone.
@@ -91,6 +96,31 @@ wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "the program ended with status $status: $(cat "$tmp/program.log")"
 echo "Escape closed it; it ended with status 0"
+
+echo "== the installed command line program"
+# A folder the user may read, with a file that is no JPEG and one that is
+# missing: each gets its line, the exit status says a file failed.
+mkdir "$tmp/photos"
+printf 'not a JPEG' >"$tmp/photos/a.jpg"
+chmod 755 "$tmp" "$tmp/photos"
+chmod 644 "$tmp/photos/a.jpg"
+status=0
+(cd / && exec "${as_user[@]}" quorvale-cli check --json -r "$tmp/photos" "$tmp/photos/none.jpg") \
+  >"$tmp/cli.out" 2>"$tmp/cli.err" || status=$?
+cat "$tmp/cli.out" "$tmp/cli.err"
+[ "$status" = 1 ] || fail "quorvale-cli ended with status $status, not 1"
+grep -q '"outcome":"skipped"' "$tmp/cli.out" && grep -q '"outcome":"failed"' "$tmp/cli.out" ||
+  fail "quorvale-cli did not report both files"
+grep -q '^0 need correcting, 0 right, 1 skipped, 1 failed in ' "$tmp/cli.err" || fail "no summary"
+"${as_user[@]}" quorvale-cli --version | grep -qx "quorvale-cli $(dpkg-query -W -f='${Version}' quorvale)" ||
+  fail "quorvale-cli --version does not name the package's version"
+# The completion, as bash-completion loads it, offers the commands.
+words=$("${as_user[@]}" bash -c 'source /usr/share/bash-completion/bash_completion 2>/dev/null
+  source /usr/share/bash-completion/completions/quorvale-cli
+  COMP_WORDS=(quorvale-cli c); COMP_CWORD=1; COMP_LINE="quorvale-cli c"; COMP_POINT=${#COMP_LINE}
+  _quorvale_cli quorvale-cli c quorvale-cli; echo "${COMPREPLY[*]}"')
+[ "$words" = "check correct" ] || fail "the bash completion offers '$words', not 'check correct'"
+echo "quorvale-cli: its lines, summary, exit status and version as expected; completion offers: $words"
 
 echo "== apt-get purge quorvale"
 "${apt[@]}" purge quorvale

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows zip made by win-zip.sh: one folder with quorvale.exe,
-# README.txt and LICENSE.txt (Windows line ends); the program without debug
-# information and with its application manifest.
+# quorvale-cli.exe, README.txt and LICENSE.txt (Windows line ends); both
+# programs without debug information, the dialog program with its
+# application manifest, the command line program a console program.
 #
 # Usage: scripts/check-zip.sh [BUILD-DIR]    (default: build-win-pkg)
 set -euo pipefail
@@ -24,8 +25,8 @@ trap 'rm -rf "$tmp"' EXIT
 echo "== $(basename "$zip")"
 (cd "$tmp" && find . -type f -printf '%10s  %P\n' | LC_ALL=C sort -k2)
 diff <(cd "$tmp" && find . -type f -printf '%P\n' | LC_ALL=C sort) \
-     <(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/quorvale.exe") ||
-  fail "the zip holds other files than $name/{quorvale.exe,README.txt,LICENSE.txt}"
+     <(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/quorvale-cli.exe" "$name/quorvale.exe") ||
+  fail "the zip holds other files than $name/{quorvale.exe,quorvale-cli.exe,README.txt,LICENSE.txt}"
 
 dir=$tmp/$name
 for text in README.txt LICENSE.txt; do
@@ -36,10 +37,18 @@ for text in README.txt LICENSE.txt; do
 done
 cmp -s <(tr -d '\r' <"$dir/LICENSE.txt") LICENSE || fail "LICENSE.txt is not LICENSE"
 
+for program in quorvale.exe quorvale-cli.exe; do
+  sections=$(x86_64-w64-mingw32-objdump -h "$dir/$program" | awk '$2 ~ /^\./ { print $2 }')
+  if grep -q '^\.debug' <<<"$sections"; then fail "$program carries debug information"; fi
+  [ -z "$(x86_64-w64-mingw32-nm "$dir/$program" 2>/dev/null)" ] || fail "$program still has its symbols"
+  echo "$program: $(wc -c <"$dir/$program") bytes, sections $(xargs <<<"$sections"), no debug information"
+done
+subsystem() { x86_64-w64-mingw32-objdump -p "$dir/$1" | awk '$1 == "Subsystem" { print $2 }'; }
+[ "$(subsystem quorvale-cli.exe)" = 00000003 ] || fail "quorvale-cli.exe is no console program"
+[ "$(subsystem quorvale.exe)" = 00000002 ] || fail "quorvale.exe is no windows program"
+echo "quorvale-cli.exe: console subsystem; quorvale.exe: windows subsystem"
+
 exe=$dir/quorvale.exe
-sections=$(x86_64-w64-mingw32-objdump -h "$exe" | awk '$2 ~ /^\./ { print $2 }')
-if grep -q '^\.debug' <<<"$sections"; then fail "quorvale.exe carries debug information"; fi
-[ -z "$(x86_64-w64-mingw32-nm "$exe" 2>/dev/null)" ] || fail "quorvale.exe still has its symbols"
 
 # The manifest, read back from the program's resources.
 x86_64-w64-mingw32-windres -i "$exe" -O rc >"$tmp/resources.rc"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows zip: a Release build of quorvale.exe, cross-built with
-# MinGW-w64 and stripped, with README.txt and LICENSE.txt, packed by CPack.
-# It lands in BUILD-DIR/quorvale-<version>-win64.zip, and beside it the
-# per-user installer of the same files, quorvale-<version>-win64-setup.exe
-# (NSIS). The Windows builds of the libraries are made once into
-# build-win-deps/ (shared with the tests).
+# Builds the Windows zip: Release builds of quorvale.exe and quorvale-cli.exe,
+# cross-built with MinGW-w64 and stripped, with README.txt and LICENSE.txt,
+# packed by CPack. It lands in BUILD-DIR/quorvale-<version>-win64.zip, and
+# beside it the per-user installer of the same files,
+# quorvale-<version>-win64-setup.exe (NSIS). The Windows builds of the
+# libraries are made once into build-win-deps/ (shared with the tests).
 #
 # Usage: scripts/win-zip.sh [BUILD-DIR]    (default: build-win-pkg)
 set -euo pipefail
@@ -17,7 +17,7 @@ bash scripts/win-deps.sh build-win-deps
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
     -DQUORVALE_WIN_DEPS="$PWD/build-win-deps/prefix" -DCMAKE_BUILD_TYPE=Release \
     -DQUORVALE_TESTS=OFF -DQUORVALE_WERROR=ON
-cmake --build "$build" -j"$(nproc)" --target quorvale
+cmake --build "$build" -j"$(nproc)" --target quorvale quorvale-cli
 rm -f "$build"/quorvale-*-win64.zip "$build"/quorvale-*-win64-setup.exe
 (cd "$build" && cpack -G ZIP)
 

@@ -148,10 +148,13 @@ TEST_F(FileList, DropsAddFilesAndTheJpegFilesUnderFolders)
     for (const char* folder : {"/tree/sub/deeper", "/tree/empty"})
         fs::create_directories(fs::u8path(root + folder));
     for (const char* name : {"one.jpg", "loose.png", "tree/A.JPG", "tree/b.jpeg", "tree/c.Jpeg", "tree/notes.txt",
-                             "tree/photo.jpg.bak", "tree/jpg", "tree/sub/d.jpg", "tree/sub/deeper/e.JPEG"})
+                             "tree/photo.jpg.bak", "tree/jpg", "tree/sub/d.jpg", "tree/sub/deeper/e.JPEG",
+                             "elsewhere/f.jpg"})
         dir.Write(name, Bytes{0xFF, 0xD8});
-    // A link from deep in the tree back to its top.
-    const bool looped = MakeFolderLink(root + "/tree/sub/loop", root + "/tree");
+    // A link from deep in the tree back to its top, and one out of it: links
+    // to folders are not followed.
+    const bool looped = MakeFolderLink(root + "/tree/sub/loop", root + "/tree")
+                        && MakeFolderLink(root + "/tree/away", root + "/elsewhere");
 #ifndef _WIN32
     EXPECT_TRUE(looped);
 #endif
@@ -166,7 +169,7 @@ TEST_F(FileList, DropsAddFilesAndTheJpegFilesUnderFolders)
         std::vector<std::string> listed;
     } cases[] = {
         {"files, of any name", {root + "/one.jpg", root + "/loose.png"}, {root + "/loose.png", root + "/one.jpg"}},
-        {"a folder tree, looped or not", {root + "/tree"}, tree},
+        {"a folder tree, with links to folders or not", {root + "/tree"}, tree},
         {"a duplicate", {root + "/one.jpg", root + "/one.jpg", root + "/ONE.JPG"}, {root + "/one.jpg"}},
         {"gone before it was read", {root + "/gone.jpg", root + "/tree/gone"}, {}},
         {"an empty folder", {root + "/tree/empty"}, {}},

@@ -82,7 +82,10 @@ private:
 namespace platform {
 
 // Test seam: runs before every CFile open with its path and flags, so that a
-// test can change a file between two opens. Not set in the program.
+// test can change a file between two opens. Test-only: the programs never set
+// it. Files are opened on several threads at once (the command line's
+// --jobs), which only read the hook; set it only while no other thread opens
+// a file.
 using BeforeOpenHook = std::function<void(const char* path, unsigned flags)>;
 void SetBeforeOpenHook(BeforeOpenHook hook);
 void RunBeforeOpenHook(const char* path, unsigned flags);  // for the backends

@@ -103,6 +103,7 @@ void MakeFolders(const std::string& path) { fs::create_directories(fs::u8path(pa
 std::string TempDir::Write(const std::string& name, const Bytes& bytes) const
 {
     const std::string full = m_path + "/" + name;
+    std::filesystem::create_directories(std::filesystem::u8path(full).parent_path());
     WriteFileBytes(full, bytes);
     return full;
 }

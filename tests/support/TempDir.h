@@ -13,7 +13,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return m_path; }
-    // Writes bytes to name inside the folder and returns the full path.
+    // Writes bytes to name inside the folder (its folders made as needed) and
+    // returns the full path.
     std::string Write(const std::string& name, const Bytes& bytes) const;
 
 private:

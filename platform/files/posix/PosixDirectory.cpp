@@ -1,15 +1,15 @@
-// Folder walks on POSIX: readdir over each folder, links followed through
-// fstatat, and the device and inode of every folder read so far kept, so
-// that a link back up the tree is met once and not walked again.
+// Folders on POSIX: readdir over one folder at a time, links looked through
+// with fstatat, and the device and inode of every folder read so far kept,
+// so that one met again (a link back up the tree) is not read twice.
 #include "platform/files/Directory.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/posix/PosixErrorCause.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 
@@ -23,67 +23,65 @@ PathKind GetPathKind(const std::string& path)
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
-namespace {
+namespace listing {
 
-std::string Join(const std::string& folder, const char* name)
+bool ReadFolder(const std::string& path, bool, FolderIds& seen, std::vector<Entry>& entries,
+                CFileException& error)
 {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path + name;
-}
-
-}  // namespace
-
-void FindJpegFiles(const std::string& folder, std::vector<std::string>& files)
-{
-    std::set<std::pair<dev_t, ino_t>> seen;
-    std::vector<std::string> pending{folder};  // a stack: depth first
-    while (!pending.empty()) {
-        const std::string current = std::move(pending.back());
-        pending.pop_back();
-
-        // O_NONBLOCK: whatever the name has become meanwhile, the open does not wait.
-        const int fd = open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) {
-            close(fd);
-            continue;
-        }
-        DIR* dir = fdopendir(fd);
-        if (!dir) {
-            close(fd);
-            continue;
-        }
-        std::vector<std::string> subfolders;
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            // The entry's own type spares a stat for most names; a link, or
-            // a file system that does not tell, is looked through.
-            bool isFolder = entry->d_type == DT_DIR;
-            bool isFile = entry->d_type == DT_REG;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat target;
-                if (fstatat(dirfd(dir), entry->d_name, &target, 0) != 0)
-                    continue;  // a dangling link
-                isFolder = S_ISDIR(target.st_mode);
-                isFile = S_ISREG(target.st_mode);
-            }
-            if (isFolder)
-                subfolders.push_back(Join(current, entry->d_name));
-            else if (isFile && IsJpegName(name))
-                files.push_back(Join(current, entry->d_name));
-        }
-        closedir(dir);
-        // Read next in name order.
-        std::sort(subfolders.rbegin(), subfolders.rend());
-        for (std::string& subfolder : subfolders)
-            pending.push_back(std::move(subfolder));
+    auto fail = [&error](int err) {
+        error.m_cause = posix::CauseFromErrno(err);
+        error.m_lOsError = err;
+        return false;
+    };
+    // O_NONBLOCK: whatever the name has become meanwhile, the open does not wait.
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        return fail(err);
     }
+    if (!seen.insert({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}).second) {
+        close(fd);
+        return true;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        close(fd);
+        return fail(err);
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        // The entry's own type spares a stat for most names; a link, or a
+        // file system that does not tell, is looked at and through.
+        unsigned char type = entry->d_type;
+        bool link = type == DT_LNK;
+        struct stat target;
+        if (type == DT_UNKNOWN) {
+            if (fstatat(dirfd(dir), name, &target, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;  // gone meanwhile
+            link = S_ISLNK(target.st_mode);
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (link) {
+            if (fstatat(dirfd(dir), name, &target, 0) != 0)
+                continue;  // a dangling link
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            entries.push_back({name, true, link});
+        else if (type == DT_REG && IsJpegName(name))
+            entries.push_back({name, false, link});
+    }
+    closedir(dir);
+    return true;
 }
+
+}  // namespace listing
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // each other and the second fails with a sharing violation.
 #include "platform/files/File.h"
 #include "platform/files/Paths.h"
+#include "platform/files/posix/PosixErrorCause.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,7 +15,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace {
+namespace platform::posix {
 
 int CauseFromErrno(int err)
 {
@@ -52,6 +53,12 @@ int CauseFromErrno(int err)
         return CFileException::genericException;
     }
 }
+
+}  // namespace platform::posix
+
+namespace {
+
+using platform::posix::CauseFromErrno;
 
 [[noreturn]] void Throw(int err, const std::string& name)
 {

@@ -1,15 +1,12 @@
-// Folder walks on Win32: FindFirstFileW over each folder. Links and junctions
-// to folders are followed, and the volume and file index of every folder
-// read so far kept, so that one pointing back up the tree is met once and
-// not walked again; a link whose folder cannot be told apart is not followed.
+// Folders on Win32: FindFirstFileW over one folder at a time, and the volume
+// and file index of every folder read so far kept, so that one met again (a
+// link or junction back up the tree) is not read twice; a folder reached
+// through a link whose identity cannot be had is not read at all.
 #include "platform/files/Directory.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/win32/Win32ErrorCause.h"
 #include "platform/files/win32/Win32LongPath.h"
 #include "platform/files/win32/Win32Text.h"
-
-#include <algorithm>
-#include <set>
-#include <tuple>
-#include <utility>
 
 namespace platform {
 
@@ -26,11 +23,11 @@ PathKind GetPathKind(const std::string& path)
     return (attributes & FILE_ATTRIBUTE_DEVICE) ? PathKind::Other : PathKind::File;
 }
 
+namespace listing {
+
 namespace {
 
-using FolderId = std::tuple<DWORD, DWORD, DWORD>;  // volume serial, file index high and low
-
-bool IdOf(const std::wstring& folder, FolderId& id)
+bool IdOf(const std::wstring& folder, std::pair<std::uint64_t, std::uint64_t>& id)
 {
     HANDLE h = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -40,72 +37,59 @@ bool IdOf(const std::wstring& folder, FolderId& id)
     BY_HANDLE_FILE_INFORMATION info{};
     const BOOL ok = GetFileInformationByHandle(h, &info);
     CloseHandle(h);
-    id = FolderId(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+    id = {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return ok != FALSE;
 }
 
-std::wstring Join(const std::wstring& folder, const std::wstring& name)
-{
-    if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
-        return folder + name;
-    return folder + L'\\' + name;
-}
-
-struct Pending {
-    std::wstring path;  // as the files are listed
-    std::wstring call;  // the same in the long form, for the system's calls
-    bool link;          // reached through a link or junction
-};
-
 }  // namespace
 
-void FindJpegFiles(const std::string& folder, std::vector<std::string>& files)
+bool ReadFolder(const std::string& path, bool viaLink, FolderIds& seen, std::vector<Entry>& entries,
+                CFileException& error)
 {
-    std::wstring root;
-    if (!win32::Widen(folder.c_str(), root) || root.empty())
-        return;
-    std::set<FolderId> seen;
-    std::vector<Pending> pending{{root, win32::LongForm(root), false}};  // a stack: depth first
-    std::string name;
-    std::string current8;
-    while (!pending.empty()) {
-        Pending current = std::move(pending.back());
-        pending.pop_back();
-        FolderId id;
-        if (IdOf(current.call, id)) {
-            if (!seen.insert(id).second)
-                continue;
-        } else if (current.link) {
-            continue;
-        }
-        if (!win32::Narrow(current.path.data(), current.path.size(), current8))
-            continue;
-
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(Join(current.call, L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            continue;
-        std::vector<Pending> subfolders;
-        do {
-            const std::wstring entry = found.cFileName;
-            if (entry == L"." || entry == L"..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-                subfolders.push_back({Join(current.path, entry), Join(current.call, entry), link});
-            } else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
-                       && win32::Narrow(entry.data(), entry.size(), name) && IsJpegName(name)) {
-                const bool separated = !current8.empty() && (current8.back() == '\\' || current8.back() == '/');
-                files.push_back(current8 + (separated ? "" : "\\") + name);
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        // Read next in name order.
-        std::sort(subfolders.begin(), subfolders.end(),
-                  [](const Pending& a, const Pending& b) { return a.path > b.path; });
-        for (Pending& subfolder : subfolders)
-            pending.push_back(std::move(subfolder));
+    auto fail = [&error](DWORD code) {
+        error.m_cause = win32::CauseFromError(code);
+        error.m_lOsError = static_cast<long>(code);
+        return false;
+    };
+    // The long form for the system's calls: the walk names the entries in
+    // the path's own form.
+    std::wstring folder;
+    if (path.empty() || !win32::WidenLong(path.c_str(), folder) || folder.empty())
+        return fail(ERROR_NO_UNICODE_TRANSLATION);
+    std::pair<std::uint64_t, std::uint64_t> id;
+    if (IdOf(folder, id)) {
+        if (!seen.insert(id).second)
+            return true;
+    } else if (viaLink) {
+        return true;
     }
+
+    const wchar_t last = folder.back();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + (last == L'\\' || last == L'/' ? L"*" : L"\\*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return fail(GetLastError());
+    std::string name;
+    do {
+        const wchar_t* entry = found.cFileName;
+        if (entry[0] == L'.' && (entry[1] == L'\0' || (entry[1] == L'.' && entry[2] == L'\0')))
+            continue;
+        if (!win32::Narrow(entry, wcslen(entry), name))
+            continue;  // no UTF-8 name would open it
+        // A symbolic link or junction is a name surrogate; other reparse
+        // points (a cloud provider's folders) are folders of their own.
+        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                          && IsReparseTagNameSurrogate(found.dwReserved0);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            entries.push_back({name, true, link});
+        else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) && IsJpegName(name))
+            entries.push_back({name, false, link});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
 }
+
+}  // namespace listing
 
 }  // namespace platform

@@ -1,0 +1,191 @@
+#include "cli/Cli.h"
+#include "cli/Format.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
+#include "cli/Pipeline.h"
+#include "cli/Progress.h"
+#include "cli/Sources.h"
+#include "cli/System.h"
+
+#include "platform/files/Directory.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Say(const std::string& text)
+{
+    long ignored = 0;
+    Write(Channel::Error, text.data(), text.size(), ignored);
+}
+
+// Counts what the run will go through, for the progress line's total: the
+// same sources read a second time. A list that cannot be read twice
+// (standard input, a pipe) leaves the total unknown.
+void Count(const Options& options, std::atomic<std::uint64_t>& total, const std::atomic<bool>& stop)
+{
+    std::unique_ptr<PathList> list;
+    if (!options.listPath.empty()) {
+        if (options.listPath == "-" || platform::GetPathKind(options.listPath) != platform::PathKind::File)
+            return;
+        long error = 0;
+        std::unique_ptr<Input> input = OpenInput(options.listPath, error);
+        if (!input)
+            return;
+        list = std::make_unique<PathList>(std::move(input), options.nulSeparated ? '\0' : '\n');
+    }
+    Sources sources(options, std::move(list));
+    std::uint64_t n = 0;
+    if (sources.Run([&](Task&&) {
+            ++n;
+            return !stop.load();
+        }))
+        total.store(n);
+}
+
+// The progress line on standard error, redrawn at most ten times a second.
+class ProgressLine {
+public:
+    // Not drawn in the first tenth of a second: a short run shows none.
+    ProgressLine(bool shown, Clock::time_point start) : m_shown(shown), m_next(start + std::chrono::milliseconds(100)) {}
+
+    bool Due(Clock::time_point now) const { return m_shown && now >= m_next; }
+
+    void Draw(Clock::time_point now, std::uint64_t done, std::uint64_t total, double seconds)
+    {
+        m_next = now + std::chrono::milliseconds(100);
+        std::string text = ProgressText(done, total, seconds);
+        const std::size_t width = text.size();
+        if (text.size() < m_width)
+            text.resize(m_width, ' ');  // over what was there
+        m_width = width;
+        Say("\r" + text);
+    }
+
+    void Clear()
+    {
+        if (m_width == 0)
+            return;
+        Say("\r" + std::string(m_width, ' ') + "\r");
+        m_width = 0;
+    }
+
+private:
+    bool m_shown;
+    Clock::time_point m_next;
+    std::size_t m_width = 0;
+};
+
+}  // namespace
+
+int UsageFailure(const std::string& reason)
+{
+    Say("quorvale-cli: " + reason + "\n" + UsageText() + "Try 'quorvale-cli --help' for more.\n");
+    return kExitUsage;
+}
+
+int RunCli(const std::vector<std::string>& args)
+{
+    Options options;
+    try {
+        options = ParseOptions(args);
+    } catch (const UsageError& e) {
+        return UsageFailure(e.reason);
+    }
+    Output help(Channel::Output);
+    if (options.help || options.version) {
+        help.Add(options.help ? HelpText() : "quorvale-cli " QUORVALE_CLI_VERSION "\n");
+        return help.Flush() ? 0 : kExitFailed;
+    }
+    CatchInterruptAndClosedPipes();
+
+    std::unique_ptr<PathList> list;
+    if (!options.listPath.empty()) {
+        long error = 0;
+        std::unique_ptr<Input> input = OpenInput(options.listPath, error);
+        if (!input)
+            return UsageFailure("cannot read the list " + options.listPath + ": " + SystemErrorText(error));
+        list = std::make_unique<PathList>(std::move(input), options.nulSeparated ? '\0' : '\n');
+    }
+    auto sources = std::make_shared<Sources>(options, std::move(list));
+    JobOptions job;
+    job.mode = options.mode;
+    job.keepModified = options.keepModified;
+
+    const Clock::time_point start = Clock::now();
+    auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    const bool showProgress = !options.quiet && IsTerminal(Channel::Error);
+    // On a terminal each line shows at once; where the bar shares it, the
+    // lines go with the bar's redraws.
+    const bool outToTerminal = IsTerminal(Channel::Output);
+    const bool lineByLine = outToTerminal && !showProgress;
+    // Sharing the terminal with the bar, the lines wait for its redraws.
+    Output out(Channel::Output, outToTerminal && showProgress ? 0 : 64 * 1024);
+    ProgressLine progress(showProgress, start);
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> stopCounting{false};
+    std::thread counter;
+    if (showProgress)
+        counter = std::thread(Count, std::cref(options), std::ref(total), std::cref(stopCounting));
+
+    Counts counts;
+    Clock::time_point lastFlush = start;
+    Delivery delivery;
+    delivery.result = [&](const FileResult& result) {
+        counts.Add(result.verdict);
+        if (options.quiet && result.verdict != Verdict::Failed)
+            return true;
+        out.Add(options.json ? JsonLine(result) : TextLine(result, options.mode));
+        if (lineByLine)
+            out.Flush();
+        return out.Status() == WriteStatus::Written;
+    };
+    delivery.tick = [&] {
+        const Clock::time_point now = Clock::now();
+        if (progress.Due(now)) {
+            if (out.Pending()) {
+                if (outToTerminal)
+                    progress.Clear();  // the lines go where the bar was
+                out.Flush();
+                lastFlush = now;
+            }
+            progress.Draw(now, counts.Total(), total.load(), seconds());
+        } else if (out.Pending() && now - lastFlush >= std::chrono::milliseconds(100)) {
+            // Streamed: what is done reaches the reader within a tenth of a
+            // second, in large writes while files come fast.
+            out.Flush();
+            lastFlush = now;
+        }
+    };
+
+    const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
+    stopCounting.store(true);
+    if (counter.joinable())
+        counter.join();
+    progress.Clear();
+    if (end != RunEnd::Stopped)
+        out.Flush();
+
+    if (out.Status() == WriteStatus::Closed)
+        return kExitClosedOutput;  // quietly: the reader has all it wanted
+    int status = counts.failed > 0 ? kExitFailed : 0;
+    if (out.Status() == WriteStatus::Failed) {
+        Say("quorvale-cli: writing the output: " + SystemErrorText(out.Error()) + "\n");
+        status = kExitFailed;
+    }
+    if (end == RunEnd::Interrupted) {
+        Say("quorvale-cli: stopped by Ctrl+C\n");
+        status = kExitInterrupted;
+    }
+    if (!options.quiet)
+        Say(SummaryLine(counts, options.mode, seconds()));
+    return status;
+}
+
+}  // namespace cli

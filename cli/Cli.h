@@ -1,0 +1,23 @@
+// The command line program: quorvale-cli check|correct [options] PATH...
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Runs the program on its arguments (UTF-8, without the program's name) and
+// returns its exit status: 0 no file failed, 1 a file failed (or the output
+// could not be written), 2 a usage error, 130 stopped by Ctrl+C, 141 the
+// output's reader went away.
+int RunCli(const std::vector<std::string>& args);
+
+// Writes the one-line reason and the usage to standard error; returns 2.
+int UsageFailure(const std::string& reason);
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+constexpr int kExitClosedOutput = 141;
+
+}  // namespace cli

@@ -1,0 +1,166 @@
+#include "cli/FileResult.h"
+#include "cli/System.h"
+
+#include "platform/files/Directory.h"
+#include "platform/files/Paths.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace cli {
+
+namespace {
+
+// Causes the file layer raises without a system error: a file that changed
+// since it was measured (sharing violation, 0), Exif entries that cannot be
+// read back for the write (generic, 0).
+std::string CauseText(const CFileException& e)
+{
+    switch (e.m_cause) {
+    case CFileException::sharingViolation:
+        return e.m_lOsError == 0 ? "changed since it was measured" : "in use by another program";
+    case CFileException::lockViolation:
+        return "locked by another program";
+    case CFileException::endOfFile:
+        return "shorter than when it was measured";
+    case CFileException::genericException:
+        if (e.m_lOsError == 0)
+            return "the Exif entries cannot be written";
+        break;
+    default:
+        break;
+    }
+    if (e.m_lOsError != 0)
+        return SystemErrorText(e.m_lOsError);
+    switch (e.m_cause) {
+    case CFileException::fileNotFound: return "not found";
+    case CFileException::badPath: return "invalid path";
+    case CFileException::tooManyOpenFiles: return "too many open files";
+    case CFileException::accessDenied: return "access denied";
+    case CFileException::invalidFile: return "not a regular file";
+    case CFileException::hardIO: return "input/output error";
+    case CFileException::diskFull: return "disk full";
+    default: return "file error " + std::to_string(e.m_cause);
+    }
+}
+
+void Append(std::string& reason, const std::string& part)
+{
+    if (!reason.empty())
+        reason += "; ";
+    reason += part;
+}
+
+Verdict SkippedOrFailed(const std::string& path, Origin origin, const std::exception_ptr& failure,
+                        std::string& reason)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CFileException& e) {
+        // What is not a regular file is passed over, as a folder is; the open
+        // refused it without waiting on it.
+        if (e.m_cause == CFileException::invalidFile) {
+            reason = "not a regular file";
+            return Verdict::Skipped;
+        }
+        if (e.m_cause == CFileException::accessDenied && platform::GetPathKind(path) == platform::PathKind::Folder) {
+            reason = origin == Origin::Argument ? "a folder; -r takes the JPEG files under it" : "a folder";
+            return Verdict::Skipped;
+        }
+    } catch (...) {
+    }
+    reason = FailureText(failure);
+    return Verdict::Failed;
+}
+
+bool HeldOpen(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CFileException& e) {
+        return e.m_cause == CFileException::sharingViolation && e.m_lOsError != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string FailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CFileException& e) {
+        return CauseText(e);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unexpected error";
+    }
+}
+
+FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options)
+{
+    FileResult result;
+    result.path = path;
+    if (!platform::PathFitsLimit(path)) {
+        result.reason = SystemErrorText(NameTooLongError());
+        return result;
+    }
+    const FileReport report = RunFileJob(path.c_str(), options);
+    result.frameKnown = report.frameRead;
+    result.frameWidth = report.frameWidth;
+    result.frameHeight = report.frameHeight;
+    result.exifKnown = report.widthFound && report.heightFound;
+    result.exifWidth = report.exifWidth;
+    result.exifHeight = report.exifHeight;
+
+    switch (report.outcome) {
+    case Outcome::Corrected: result.verdict = Verdict::Corrected; break;
+    case Outcome::Right: result.verdict = Verdict::Right; break;
+    case Outcome::NeedsCorrecting: result.verdict = Verdict::NeedsCorrecting; break;
+    case Outcome::NoExif:
+        result.verdict = Verdict::Skipped;
+        result.reason = "no Exif block";
+        break;
+    case Outcome::NoSizeTags:
+        result.verdict = Verdict::Skipped;
+        result.reason = "no Exif sizes";
+        break;
+    case Outcome::OnlineOnly:
+        result.verdict = Verdict::Skipped;
+        result.reason = "online only; reading it would download it";
+        break;
+    case Outcome::NoFrame:
+        result.verdict = Verdict::Skipped;
+        for (const JpegMessage& message : report.messages)
+            if (message.kind == JpegMessage::Fatal)
+                result.reason = message.text;
+        if (result.reason.empty())
+            result.reason = "no frame size";
+        break;
+    case Outcome::Failed:
+        result.verdict = SkippedOrFailed(path, origin, report.failure, result.reason);
+        result.heldOpen = HeldOpen(report.failure);
+        break;
+    case Outcome::None:
+        result.reason = "not measured";
+        break;
+    }
+    for (const JpegMessage& message : report.messages)
+        if (message.kind == JpegMessage::Warning)
+            Append(result.reason, "note: " + message.text);
+    return result;
+}
+
+FileResult UnreadableFolder(const CFileException& error)
+{
+    FileResult result;
+    result.path = error.m_strFileName;
+    result.reason = CauseText(error);
+    return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,200 @@
+#include "cli/Format.h"
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i], or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF (as Python decodes it).
+std::size_t Utf8Length(const std::string& text, std::size_t i)
+{
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = at(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0)
+            lo = 0xA0;
+        if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size() || at(i + 1) < lo || at(i + 1) > hi)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+            return 0;
+    return n;
+}
+
+std::string Hex2(unsigned byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    return {digits[(byte >> 4) & 0xF], digits[byte & 0xF]};
+}
+
+// A path as one line of text.
+std::string Shown(const std::string& path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        const std::size_t n = Utf8Length(path, i);
+        if (n == 0) {
+            out += "\\x" + Hex2(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : "\\x" + Hex2(c);
+            ++i;
+        } else {
+            out.append(path, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string Size(std::int32_t width, std::int32_t height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string Pair(bool known, std::int32_t a, std::int32_t b)
+{
+    return known ? "[" + std::to_string(a) + "," + std::to_string(b) + "]" : "null";
+}
+
+}  // namespace
+
+const char* OutcomeWord(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Corrected: return "corrected";
+    case Verdict::Right: return "right";
+    case Verdict::NeedsCorrecting: return "needs correcting";
+    case Verdict::Skipped: return "skipped";
+    case Verdict::Failed: break;
+    }
+    return "failed";
+}
+
+const char* OutcomeKey(Verdict verdict)
+{
+    return verdict == Verdict::NeedsCorrecting ? "needs-correcting" : OutcomeWord(verdict);
+}
+
+std::string TextLine(const FileResult& result, JobMode mode)
+{
+    const std::size_t outcomeWidth = mode == JobMode::Check ? 16 : 9;
+    std::string line = OutcomeWord(result.verdict);
+    line.resize(outcomeWidth, ' ');
+    line += "   ";
+
+    std::string middle;
+    switch (result.verdict) {
+    case Verdict::Corrected:
+    case Verdict::NeedsCorrecting:
+        middle = Size(result.exifWidth, result.exifHeight) + " -> " + Size(result.frameWidth, result.frameHeight);
+        break;
+    case Verdict::Right:
+        middle = Size(result.frameWidth, result.frameHeight);
+        break;
+    default:
+        break;
+    }
+    if (!result.reason.empty())
+        middle += (middle.empty() ? "" : "; ") + Shown(result.reason);
+    if (middle.size() < 20)
+        middle.resize(20, ' ');
+    line += middle;
+    line += "   ";
+    line += Shown(result.path);
+    line += '\n';
+    return line;
+}
+
+std::string JsonString(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = Utf8Length(bytes, i);
+        if (n == 0) {
+            out += "\\udc" + Hex2(c);
+            ++i;
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20)
+                out += "\\u00" + Hex2(c);
+            else
+                out.append(bytes, i, n);
+        }
+        i += n;
+    }
+    return out + "\"";
+}
+
+std::string JsonLine(const FileResult& result)
+{
+    return "{\"path\":" + JsonString(result.path) + ",\"outcome\":\"" + OutcomeKey(result.verdict) +
+           "\",\"exif\":" + Pair(result.exifKnown, result.exifWidth, result.exifHeight) +
+           ",\"frame\":" + Pair(result.frameKnown, result.frameWidth, result.frameHeight) +
+           ",\"reason\":" + (result.reason.empty() ? std::string("null") : JsonString(result.reason)) + "}\n";
+}
+
+std::string Grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+void Counts::Add(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Corrected:
+    case Verdict::NeedsCorrecting: ++corrected; break;
+    case Verdict::Right: ++right; break;
+    case Verdict::Skipped: ++skipped; break;
+    case Verdict::Failed: ++failed; break;
+    }
+}
+
+std::string SummaryLine(const Counts& counts, JobMode mode, double seconds)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    const char* first = mode == JobMode::Correct ? " corrected, "
+                        : counts.corrected == 1  ? " needs correcting, "
+                                                 : " need correcting, ";
+    return Grouped(counts.corrected) + first +
+           Grouped(counts.right) + " right, " + Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) +
+           " failed in " + time + " s\n";
+}
+
+}  // namespace cli

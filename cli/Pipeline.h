@@ -1,0 +1,33 @@
+// Runs the per-file job on many threads and hands the results back in the
+// order the paths came, streaming: a bounded window of paths is in flight,
+// so a list of any length takes the same memory.
+//
+// One thread reads the sources, N workers run the jobs, and the calling
+// thread delivers. A stop (Ctrl+C, or the output gone) takes effect between
+// files: no job is started after it, and the jobs under way finish.
+#pragma once
+
+#include "cli/FileResult.h"
+#include "cli/Sources.h"
+
+#include <functional>
+#include <memory>
+
+namespace cli {
+
+struct Delivery {
+    // Each result in order; false stops the run (the output is gone).
+    std::function<bool(const FileResult&)> result;
+    // After each batch of results and each wait for one: at least every
+    // tenth of a second while the run goes on.
+    std::function<void()> tick;
+};
+
+enum class RunEnd { Finished, Interrupted, Stopped };
+
+// Two files with the same path never run at once: the later waits, so that
+// the one run does not see the other's lock.
+RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOptions& options,
+                   const Delivery& delivery);
+
+}  // namespace cli

@@ -1,0 +1,71 @@
+#include "cli/Sources.h"
+
+#include "platform/files/Directory.h"
+
+namespace cli {
+
+Sources::Sources(const Options& options, std::unique_ptr<PathList> list)
+    : m_paths(options.paths),
+      m_recursive(options.recursive),
+      m_follow(options.follow),
+      m_listPath(options.listPath),
+      m_list(std::move(list))
+{
+}
+
+bool Sources::Argument(const std::string& path, const std::function<bool(Task&&)>& take)
+{
+    // Only -r looks at what a path is before opening it; otherwise the job's
+    // open tells, so a file costs no extra query.
+    if (!m_recursive || platform::GetPathKind(path) != platform::PathKind::Folder) {
+        Task task;
+        task.path = path;
+        return take(std::move(task));
+    }
+    platform::JpegWalk walk;
+    walk.found = [&](const std::string& file) {
+        Task task;
+        task.path = file;
+        task.origin = Origin::Walk;
+        return take(std::move(task));
+    };
+    walk.unreadable = [&](const CFileException& folder) {
+        Task task;
+        task.path = folder.m_strFileName;
+        task.origin = Origin::Walk;
+        task.ready = true;
+        task.result = UnreadableFolder(folder);
+        return take(std::move(task));
+    };
+    return platform::WalkJpegFiles(path, m_follow, walk);
+}
+
+bool Sources::Run(const std::function<bool(Task&&)>& take, const std::function<void()>& pause)
+{
+    for (const std::string& path : m_paths)
+        if (!Argument(path, take))
+            return false;
+    if (!m_list)
+        return true;
+    m_list->BeforeRead(pause);
+    Task task;
+    try {
+        while (m_list->Next(task.path)) {
+            task.origin = Origin::List;
+            if (!take(std::move(task)))
+                return false;
+            task = Task();
+        }
+    } catch (const ListError& e) {
+        task = Task();
+        task.path = m_listPath;
+        task.origin = Origin::List;
+        task.ready = true;
+        task.result.path = m_listPath;
+        task.result.reason = "reading the list: " + SystemErrorText(e.error);
+        return take(std::move(task));
+    }
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,45 @@
+// Every path the command line names, in the order given: the paths typed
+// (a folder among them walked with -r), then those of the list. Streamed:
+// nothing is collected ahead of what is handed on.
+#pragma once
+
+#include "cli/FileResult.h"
+#include "cli/Options.h"
+#include "cli/PathList.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace cli {
+
+// One path to run the job on, or a result already known (a folder -r could
+// not read, a list that could not be read on).
+struct Task {
+    std::string path;
+    Origin origin = Origin::Argument;
+    bool ready = false;
+    FileResult result;  // when ready
+};
+
+class Sources {
+public:
+    // list: the opened --files-from list, or null.
+    Sources(const Options& options, std::unique_ptr<PathList> list);
+
+    // Hands each task to take, in order; take returns false to stop there.
+    // False when stopped. pause runs before the list's input is read, which
+    // may wait for its writer.
+    bool Run(const std::function<bool(Task&&)>& take, const std::function<void()>& pause = {});
+
+private:
+    bool Argument(const std::string& path, const std::function<bool(Task&&)>& take);
+
+    std::vector<std::string> m_paths;
+    bool m_recursive;
+    bool m_follow;
+    std::string m_listPath;
+    std::unique_ptr<PathList> m_list;
+};
+
+}  // namespace cli

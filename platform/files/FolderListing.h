@@ -1,0 +1,31 @@
+// One folder's listing, which each file layer reads in its own way, for the
+// walk in Directory.cpp that both share.
+#pragma once
+
+#include "platform/files/FileException.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::listing {
+
+struct Entry {
+    std::string name;  // UTF-8
+    bool folder = false;
+    bool link = false;  // reached through a link (a junction on Windows)
+};
+
+// Device (volume) and inode (file index) of the folders read so far.
+using FolderIds = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Reads the folder at path: its subfolders, and its regular files whose name
+// IsJpegName takes, links looked through. A folder already in seen (or, on
+// Windows, one reached through a link whose identity cannot be had) gives no
+// entries. False, with error set, when the folder cannot be read.
+bool ReadFolder(const std::string& path, bool viaLink, FolderIds& seen, std::vector<Entry>& entries,
+                CFileException& error);
+
+}  // namespace platform::listing

@@ -1,0 +1,171 @@
+// quorvale-cli given what it must refuse, pass over or report, and stopped
+// from outside: Ctrl+C, and a reader that goes away.
+#include "cli/CliRun.h"
+#include "support/JpegMaker.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// One line of check's columns.
+std::string Row(const std::string& outcome, const std::string& middle, const std::string& path)
+{
+    std::string row = outcome;
+    row.resize(16, ' ');
+    std::string text = middle;
+    if (text.size() < 20)
+        text.resize(20, ' ');
+    return row + "   " + text + "   " + path;
+}
+
+}  // namespace
+
+TEST(CliBadInput, RefusedPassedOverOrReported)
+{
+    TempDir dir;
+    const std::string d = dir.path();
+    const std::string good = dir.Write("good.jpg", MakeExifJpeg(64, 48, 64, 48));
+    dir.Write("sub/a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    ASSERT_EQ(mkfifo((d + "/fifo.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("none.jpg", (d + "/dangling.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("loop2.jpg", (d + "/loop1.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.jpg", (d + "/loop2.jpg").c_str()), 0);
+    const std::string newline = dir.Write("new\nline.jpg", MakeExifJpeg(64, 48, 1, 1));
+    const std::string notUtf8 = dir.Write("bad\xff\xc3.jpg", MakeExifJpeg(64, 48, 1, 1));
+    const std::string tooLong = d + "/" + std::string(255, 'x') + std::string(16, '/') + std::string(3900, 'y');
+    // A socket, bound so that it exists on disk.
+    const std::string socketPath = d + "/socket.jpg";
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool bound = socketPath.size() < sizeof address.sun_path
+                       && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+
+    const std::string usage = "Usage: quorvale-cli check|correct [OPTION]... PATH...";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> out;
+        std::string errStart;  // the first line of standard error
+    } cases[] = {
+        {"unknown option", {"check", "--frobnicate", good}, 2, {}, "quorvale-cli: unknown option '--frobnicate'"},
+        {"unknown short option", {"check", "-rx", good}, 2, {}, "quorvale-cli: unknown option '-x'"},
+        {"no command", {good}, 2, {}, "quorvale-cli: unknown command '" + good + "' (check or correct)"},
+        {"no path", {"correct", "-r"}, 2, {}, "quorvale-cli: no path (name files or folders, or --files-from a list)"},
+        {"bad --jobs", {"check", "--jobs", "0", good}, 2, {}, "quorvale-cli: --jobs takes a number from 1 to 256, not '0'"},
+        {"list that cannot be read", {"check", "--files-from", d + "/none.txt"}, 2, {},
+         "quorvale-cli: cannot read the list " + d + "/none.txt: No such file or directory"},
+        {"missing file", {"check", d + "/none.jpg", good}, 1,
+         {Row("failed", "No such file or directory", d + "/none.jpg"), Row("right", "64x48", good)}, "0 need"},
+        {"folder without -r", {"check", d + "/sub"}, 0,
+         {Row("skipped", "a folder; -r takes the JPEG files under it", d + "/sub")}, "0 need"},
+        {"FIFO, device and socket, without waiting",
+         {"check", d + "/fifo.jpg", "/dev/null", socketPath}, 0,
+         {Row("skipped", "not a regular file", d + "/fifo.jpg"), Row("skipped", "not a regular file", "/dev/null"),
+          Row(bound ? "skipped" : "failed", bound ? "not a regular file" : "No such device or address", socketPath)},
+         "0 need"},
+        {"dangling link", {"check", d + "/dangling.jpg"}, 1,
+         {Row("failed", "No such file or directory", d + "/dangling.jpg")}, "0 need"},
+        {"link loop", {"check", "-r", d + "/loop1.jpg"}, 1,
+         {Row("failed", "Too many levels of symbolic links", d + "/loop1.jpg")}, "0 need"},
+        {"name with a line end, in one line", {"check", newline}, 0,
+         {Row("needs correcting", "1x1 -> 64x48", d + "/new\\nline.jpg")}, "1 needs correcting"},
+        {"name not UTF-8, escaped", {"check", notUtf8}, 0,
+         {Row("needs correcting", "1x1 -> 64x48", d + "/bad\\xff\\xc3.jpg")}, "1 needs"},
+        {"path over the limit, whole", {"check", tooLong}, 1, {Row("failed", "File name too long", tooLong)},
+         "0 need correcting, 0 right, 0 skipped, 1 failed in "},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(Lines(run.out), c.out) << c.name;
+        EXPECT_EQ(run.err.compare(0, c.errStart.size(), c.errStart), 0) << c.name << ": " << run.err;
+        if (c.status == 2) {
+            EXPECT_EQ(Lines(run.err).at(1), usage) << c.name;
+        }
+    }
+    close(s);
+
+    // Names no line can hold come through the JSON output exactly.
+    for (const std::string& path : {newline, notUtf8}) {
+        const ProgramRun run = RunCli({"correct", "--json", path});
+        ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
+        EXPECT_EQ(JsonField(run.out, "path"), path);
+        EXPECT_EQ(JsonField(run.out, "outcome"), "corrected");
+        EXPECT_EQ(ReadFileBytes(path), MakeExifJpeg(64, 48, 64, 48));
+    }
+    // And from a NUL-separated list.
+    const ProgramRun run = RunCli({"check", "--json", "--files-from", "-", "-0"}, newline + '\0' + notUtf8 + '\0');
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(JsonField(lines[0], "path"), newline);
+    EXPECT_EQ(JsonField(lines[1], "path"), notUtf8);
+}
+
+TEST(CliBadInput, CtrlCStopsBetweenFilesAndLeavesNoneHalfWritten)
+{
+    TempDir dir;
+    constexpr int kFiles = 1000;
+    std::string list;
+    for (int i = 0; i < kFiles; ++i)
+        list += dir.Write("f" + std::to_string(i) + ".jpg", MakeExifJpeg(64, 48, 1, 1)) + "\n";
+
+    // The paths come through a pipe, which the run reads as they come: half
+    // of them, then Ctrl+C once the first results are out, then the rest.
+    ProgramCall call;
+    call.args = {"correct", "--json", "--jobs", "4", "--files-from", "-"};
+    Child child(CliProgram(), call);
+    child.Write(list.substr(0, list.size() / 2));
+    child.AwaitOutput(1);
+    child.Signal(SIGINT);
+    child.Write(list.substr(list.size() / 2));
+    const ProgramRun run = child.Wait();
+
+    EXPECT_EQ(run.status, 130);
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), 2u) << run.err;
+    EXPECT_EQ(err[0], "quorvale-cli: stopped by Ctrl+C");
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_EQ(err[1].substr(0, err[1].find(" corrected")), std::to_string(lines.size()));
+    EXPECT_LT(lines.size(), static_cast<std::size_t>(kFiles));
+
+    // Every file reported is corrected, every other one untouched.
+    std::vector<bool> reported(kFiles);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(JsonField(line, "outcome"), "corrected") << line;
+        const std::string path = JsonField(line, "path");
+        reported[static_cast<std::size_t>(std::stoi(path.substr(path.rfind('f') + 1)))] = true;
+    }
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(ReadFileBytes(dir.path() + "/f" + std::to_string(i) + ".jpg"),
+                  reported[static_cast<std::size_t>(i)] ? MakeExifJpeg(64, 48, 64, 48) : MakeExifJpeg(64, 48, 1, 1))
+            << i;
+}
+
+TEST(CliBadInput, AClosedPipeEndsTheRunQuietly)
+{
+    TempDir dir;
+    const std::string path = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    // Far more output than a pipe holds: the run waits for the reader.
+    std::string list;
+    for (int i = 0; i < 5000; ++i)
+        list += path + "\n";
+    WriteFileBytes(dir.path() + "/list", Bytes(list.begin(), list.end()));
+    ProgramCall call;
+    call.args = {"check", "--files-from", dir.path() + "/list"};
+    Child child(CliProgram(), call);
+    child.AwaitOutput(1);
+    child.CloseOutput();
+    const ProgramRun run = child.Wait();
+    EXPECT_EQ(run.status, 141);
+    EXPECT_EQ(run.err, "");
+}
