@@ -6,15 +6,17 @@
 std::string GroupDigits(long long n)
 {
     const bool negative = n < 0;
-    std::string digits = std::to_string(negative ? -(n + 1) + 1ULL : static_cast<unsigned long long>(n));
-    std::string grouped;
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    // The magnitude as unsigned, LLONG_MIN included.
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(n)
+                                                  : static_cast<unsigned long long>(n);
+    const std::string digits = std::to_string(magnitude);
+    std::string grouped = negative ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i - lead) % 3 == 0)
+        if (i != 0 && (digits.size() - i) % 3 == 0)
             grouped += ',';
         grouped += digits[i];
     }
-    return negative ? "-" + grouped : grouped;
+    return grouped;
 }
 
 std::string FormatRes(unsigned id, const std::vector<std::string>& args)

@@ -8,6 +8,7 @@
 #include "support/JpegMaker.h"
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <thread>
 
@@ -344,4 +345,15 @@ TEST_F(Run, OnlineOnlyFilesAreReportedAndPassedOver)
     dlg.m_lstFiles.SetCurSel(1);
     dlg.PreTranslateKey(VK_F8, FALSE);
     EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 0);
+}
+
+TEST(GroupDigits, InThrees)
+{
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0"},           {7, "7"},           {701, "701"},         {1000, "1,000"},
+        {20000, "20,000"},  {200000, "200,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
+        {LLONG_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(GroupDigits(n), text) << n;
 }
