@@ -9,10 +9,11 @@
 
 namespace cli {
 
-// Threads when --jobs is not given, as measured on a local disk (2,000
-// camera files, 2 cores): warm, 4 were fastest (8 took 1.3x as long); cold,
-// 4 came within 10% of the fastest (8) and took half the time of 1.
-constexpr unsigned kDefaultJobs = 4;
+// Threads when --jobs is not given, as the benchmark measured on a local disk
+// (2,000 camera files, 2 cores; README, Performance): warm, 8 came within 10%
+// of the fastest (2 or 4); cold, within 7% of the fastest (16), where 4 took
+// 20 to 40% longer. A cold file costs five times a warm one.
+constexpr unsigned kDefaultJobs = 8;
 constexpr unsigned kMaxJobs = 256;
 
 struct Options {
