@@ -107,12 +107,8 @@ dismiss '^quorvale$'
 
 # Escape ends the dialog and the program.
 press "$main" Escape
+ends_within 60 "$pid" || fail "the program did not end on Escape"
 status=0
-for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on Escape"
 wait "$pid" || status=$?
 pid=
 if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer' \

@@ -86,12 +86,8 @@ echo "Window $window: $(xdotool getwindowname "$window"), $(xdotool getwindowgeo
 # and with it the program.
 xdotool windowfocus --sync "$window"
 xdotool key Escape
+ends_within 10 "$program" || fail "the program did not end on Escape"
 status=0
-for _ in $(seq 100); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "the program did not end on Escape"
 wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "the program ended with status $status: $(cat "$tmp/program.log")"

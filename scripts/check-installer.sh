@@ -109,12 +109,8 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quorvale$' | he
 echo "Window $window: $(xdotool getwindowname "$window")"
 xdotool windowfocus --sync "$window"
 xdotool key Escape
+ends_within 20 "$program" || fail "the program did not end on Escape"
 status=0
-for _ in $(seq 200); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "the program did not end on Escape"
 wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "the program ended with status $status"

@@ -92,11 +92,7 @@ echo "after the second run: $result"
 [ "$result" = "0 untouched, $count corrected, 0 other" ] || fail "not all corrected: $result"
 
 press Escape
-for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on Escape"
+ends_within 60 "$pid" || fail "the program did not end on Escape"
 status=0
 wait "$pid" || status=$?
 pid=

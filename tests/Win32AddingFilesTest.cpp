@@ -46,6 +46,19 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); })) << "the open-file dialog stays open";
     }
 
+    // Presses "ExifTag Correct" and waits for the run's closing box.
+    void CorrectToTheEnd(HWND main)
+    {
+        Click(main, IDC_CORRECT);
+        const HWND box = WaitForWindow(uiThread, main);
+        ASSERT_NE(box, nullptr);
+        wchar_t text[64] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 64);
+        EXPECT_STREQ(text, L"Finish Correcting!");
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        WaitUntil([&] { return !IsWindow(box); });
+    }
+
     std::wstring Wide(const std::string& path) const { return std::filesystem::u8path(path).wstring(); }
 
     // Writes count small files named by name(i) into the folder.
@@ -170,14 +183,7 @@ TEST_F(Win32Adding, AChinesePathOfTheFullLengthIsCorrected)
         AddFiles(main, [&](HWND files) { TypeAndOk(files, path); });
         ASSERT_TRUE(WaitUntil([&] { return Count(main) == 1; }));
         EXPECT_EQ(Item(main, 0), path);
-        Click(main, IDC_CORRECT);
-        const HWND box = WaitForWindow(uiThread, main);
-        ASSERT_NE(box, nullptr);
-        wchar_t text[64] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 64);
-        EXPECT_STREQ(text, L"Finish Correcting!");
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitUntil([&] { return !IsWindow(box); });
+        CorrectToTheEnd(main);
     });
     EXPECT_EQ(ReadFileBytes(path8), MakeExifJpeg(64, 48, 64, 48));
 }
@@ -207,14 +213,7 @@ TEST_F(Win32Adding, ADroppedPathOf600UnitsIsCorrected)
         PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
         ASSERT_TRUE(WaitUntil([&] { return Count(main) == 1; })) << Count(main);
         EXPECT_EQ(Item(main, 0), path);
-        Click(main, IDC_CORRECT);
-        const HWND box = WaitForWindow(uiThread, main);
-        ASSERT_NE(box, nullptr);
-        wchar_t text[64] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 64);
-        EXPECT_STREQ(text, L"Finish Correcting!");
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitUntil([&] { return !IsWindow(box); });
+        CorrectToTheEnd(main);
     });
     EXPECT_EQ(ReadFileBytes(path8), MakeExifJpeg(64, 48, 64, 48));
 }

@@ -37,6 +37,18 @@ Session* g_session = nullptr;
 
 void Click(QWidget* w, int id) { QTest::mouseClick(uitest::Control<QPushButton>(w, id), Qt::LeftButton); }
 
+// Presses "ExifTag Correct", noting and dismissing each box, then Exit.
+void CorrectAndExit(QWidget* w)
+{
+    uitest::WhenBoxShown([](QMessageBox* box) {
+        g_session->boxes.push_back(box->text().toStdString());
+        uitest::Dismiss(box);
+    });
+    Click(w, IDC_CORRECT);
+    g_session->ran = true;
+    Click(w, IDCANCEL);
+}
+
 // What a user does, from the moment the program's dialog shows.
 void AddAndCorrect(QWidget* w)
 {
@@ -47,13 +59,7 @@ void AddAndCorrect(QWidget* w)
     uitest::DropUrls(w, list->geometry().center(),
                      {QUrl::fromLocalFile(QString::fromStdString(s.folder + "/more"))});
     s.listed = list->model()->rowCount();
-    uitest::WhenBoxShown([](QMessageBox* box) {
-        g_session->boxes.push_back(box->text().toStdString());
-        uitest::Dismiss(box);
-    });
-    Click(w, IDC_CORRECT);
-    s.ran = true;
-    Click(w, IDCANCEL);
+    CorrectAndExit(w);
 }
 
 // Runs as the program's QApplication is made, before the program shows anything.
@@ -105,15 +111,8 @@ namespace {
 // What the user does when the program starts with files: count them, correct them.
 void CorrectWhatIsListed(QWidget* w)
 {
-    Session& s = *g_session;
-    s.listed = uitest::Control<QListView>(w, IDC_FILE_LIST)->model()->rowCount();
-    uitest::WhenBoxShown([](QMessageBox* box) {
-        g_session->boxes.push_back(box->text().toStdString());
-        uitest::Dismiss(box);
-    });
-    Click(w, IDC_CORRECT);
-    s.ran = true;
-    Click(w, IDCANCEL);
+    g_session->listed = uitest::Control<QListView>(w, IDC_FILE_LIST)->model()->rowCount();
+    CorrectAndExit(w);
 }
 
 }  // namespace
