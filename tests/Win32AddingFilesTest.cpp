@@ -46,6 +46,18 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); })) << "the open-file dialog stays open";
     }
 
+    // The shell's drop: DROPFILES and the wide paths, each with a NUL, and one more.
+    static void Drop(HWND main, const std::wstring& paths)
+    {
+        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
+        auto* head = static_cast<DROPFILES*>(GlobalLock(drop));
+        head->pFiles = sizeof(DROPFILES);
+        head->fWide = TRUE;
+        std::memcpy(head + 1, paths.data(), paths.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+        PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    }
+
     // Presses "ExifTag Correct" and waits for the run's closing box.
     void CorrectToTheEnd(HWND main)
     {
@@ -134,15 +146,7 @@ TEST_F(Win32Adding, DropsAndTheDeleteKey)
     Run([&](HWND main) {
         EXPECT_TRUE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
-        // The shell's drop: DROPFILES and wide paths, each with a NUL, and one more.
-        std::wstring paths = root + L"\\one.jpg" + L'\0' + root + L"\\trip" + L'\0' + L'\0';
-        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
-        auto* head = static_cast<DROPFILES*>(GlobalLock(drop));
-        head->pFiles = sizeof(DROPFILES);
-        head->fWide = TRUE;
-        std::memcpy(head + 1, paths.data(), paths.size() * sizeof(wchar_t));
-        GlobalUnlock(drop);
-        PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        Drop(main, root + L"\\one.jpg" + L'\0' + root + L"\\trip" + L'\0' + L'\0');
         ASSERT_TRUE(WaitUntil([&] { return Count(main) == 3; })) << Count(main);
         EXPECT_EQ(Item(main, 0), root + L"\\one.jpg");
         EXPECT_EQ(Item(main, 1), root + L"\\trip\\a.JPG");
@@ -203,14 +207,7 @@ TEST_F(Win32Adding, ADroppedPathOf600UnitsIsCorrected)
     Run([&](HWND main) {
         // The file itself, and the folder at the top of its tree, where the
         // walk finds it again.
-        const std::wstring paths = path + L'\0' + Wide(dir.path()) + L"\\深" + L'\0' + L'\0';
-        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
-        auto* head = static_cast<DROPFILES*>(GlobalLock(drop));
-        head->pFiles = sizeof(DROPFILES);
-        head->fWide = TRUE;
-        std::memcpy(head + 1, paths.data(), paths.size() * sizeof(wchar_t));
-        GlobalUnlock(drop);
-        PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        Drop(main, path + L'\0' + Wide(dir.path()) + L"\\深" + L'\0' + L'\0');
         ASSERT_TRUE(WaitUntil([&] { return Count(main) == 1; })) << Count(main);
         EXPECT_EQ(Item(main, 0), path);
         CorrectToTheEnd(main);

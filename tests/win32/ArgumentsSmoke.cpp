@@ -15,15 +15,8 @@
 namespace {
 
 using smoke::Check;
+using smoke::Enabled;
 using smoke::U8;
-
-std::string Enabled(HWND dialog)
-{
-    std::string s;
-    for (int id : {IDC_ADD_FILE, IDC_CORRECT, IDC_CHECK, IDC_DELETE_ALL, IDCANCEL, IDC_FILE_LIST})
-        s += IsWindowEnabled(GetDlgItem(dialog, id)) ? '1' : '0';
-    return s;
-}
 
 }  // namespace
 

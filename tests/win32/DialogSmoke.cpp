@@ -25,20 +25,13 @@ using platform::win32::Widen;
 using smoke::Check;
 using smoke::Click;
 using smoke::CloseBox;
+using smoke::Enabled;
 using smoke::ListItems;
 using smoke::OwnedBy;
 using smoke::Text;
 using smoke::U8;
 using smoke::WaitFor;
 using smoke::WaitGone;
-
-std::string Enabled(HWND dialog)
-{
-    std::string s;
-    for (int id : {IDC_ADD_FILE, IDC_CORRECT, IDC_CHECK, IDC_DELETE_ALL, IDCANCEL, IDC_FILE_LIST})
-        s += IsWindowEnabled(GetDlgItem(dialog, id)) ? '1' : '0';
-    return s;
-}
 
 // Answers the open-file dialog: go to the folder, then choose the names.
 bool ChooseFiles(HWND fileDialog, const std::wstring& folder, const std::wstring& names)

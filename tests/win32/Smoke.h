@@ -3,6 +3,8 @@
 // the program through window messages.
 #pragma once
 
+#include "res/resource.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -118,6 +120,16 @@ inline std::string CloseBox(HWND box)
 }
 
 inline void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+// Which of the main dialog's controls are enabled, as 1s and 0s in the order
+// Add File, ExifTag Correct, Check, Delete All, Exit, the list.
+inline std::string Enabled(HWND dialog)
+{
+    std::string s;
+    for (int id : {IDC_ADD_FILE, IDC_CORRECT, IDC_CHECK, IDC_DELETE_ALL, IDCANCEL, IDC_FILE_LIST})
+        s += IsWindowEnabled(GetDlgItem(dialog, id)) ? '1' : '0';
+    return s;
+}
 
 inline std::vector<std::wstring> ListItems(HWND list)
 {
