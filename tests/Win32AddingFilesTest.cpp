@@ -64,11 +64,8 @@ protected:
         Click(main, IDC_CORRECT);
         const HWND box = WaitForWindow(uiThread, main);
         ASSERT_NE(box, nullptr);
-        wchar_t text[64] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 64);
-        EXPECT_STREQ(text, L"Finish Correcting!");
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitUntil([&] { return !IsWindow(box); });
+        EXPECT_EQ(Text(box, 0xFFFF), L"Finish Correcting!");
+        Dismiss(box);
     }
 
     std::wstring Wide(const std::string& path) const { return std::filesystem::u8path(path).wstring(); }
