@@ -93,6 +93,7 @@ private:
     struct RunTally {
         std::array<int, 9> counts{};  // by Outcome
         int nDone = 0;
+        int nFirst = 0;  // the run's first item
         int nTotal = 0;
         bool bStopped = false;
         int nFailedIndex = -1;
@@ -110,7 +111,8 @@ private:
     void TakeResult(CFileRun& run, FileRunResult& result, RunTally& tally);
     void BeginRun(CFileRun& run, JobMode mode);
     void EndRun();
-    void ShowProgress(const RunTally& tally, int nFirst);
+    // The count done and the item in hand, nIndex, on the status line and the bar.
+    void ShowProgress(const RunTally& tally, int nIndex);
     std::string Summary(const RunTally& tally) const;
     // Asks a run to stop, and with bClose the dialog to close after it.
     void StopRun(bool bClose);

@@ -117,6 +117,10 @@ void CExifToolDlg::TakeResult(CFileRun& run, FileRunResult& result, RunTally& ta
     if (result.nIndex >= 0 && result.nIndex < m_lstFiles.GetCount())
         m_outcomes.Record(result.nIndex, report, strFailure);
     if (!report.messages.empty()) {
+        // The boxes name no file: a long run's status line names the one
+        // they are about, not the one the last redraw saw.
+        if (m_prgRun.IsWindowVisible())
+            ShowProgress(tally, result.nIndex);
         // The worker waits until they are dismissed, so they come in the
         // order of the files; however they end, it is let go.
         struct ResumeOnLeaving {
@@ -139,6 +143,7 @@ CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mo
     } end{*this};
 
     RunTally tally;
+    tally.nFirst = nFirst;
     tally.nTotal = nCount;
     const Clock::time_point start = Clock::now();
     Clock::time_point shown;
@@ -161,7 +166,7 @@ CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mo
                 m_prgRun.ShowWindow(SW_SHOW);
                 bShowing = true;
             }
-            ShowProgress(tally, nFirst);
+            ShowProgress(tally, run.CurrentIndex());
             shown = now;
         }
         platform::PumpEvents(kPumpMs);
@@ -173,13 +178,12 @@ CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mo
     return tally;
 }
 
-void CExifToolDlg::ShowProgress(const RunTally& tally, int nFirst)
+void CExifToolDlg::ShowProgress(const RunTally& tally, int nIndex)
 {
-    const int nCurrent = m_pRun ? m_pRun->CurrentIndex() : -1;
     std::string strPath;
-    if (nCurrent >= 0)
-        m_lstFiles.GetText(nCurrent, strPath);
-    const int nOrdinal = nCurrent >= nFirst ? nCurrent - nFirst + 1 : tally.nDone;
+    if (nIndex >= 0)
+        m_lstFiles.GetText(nIndex, strPath);
+    const int nOrdinal = nIndex >= tally.nFirst ? nIndex - tally.nFirst + 1 : tally.nDone;
     m_stcStatus.SetWindowText(
         FormatRes(IDS_RUN_PROGRESS, {GroupDigits(nOrdinal), GroupDigits(tally.nTotal), strPath}).c_str());
     m_prgRun.SetPos(tally.nDone);

@@ -318,6 +318,23 @@ TEST_F(Run, ALongRunShowsItsProgressAShortOneDoesNot)
     EXPECT_EQ(Status(), "4 files: 4 corrected");
 }
 
+// The library's boxes name no file; in a long run the status line names the
+// one they are about, however recently it was redrawn.
+TEST_F(Run, ABoxInALongRunHasItsFileOnTheStatusLine)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(List("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
+    const std::string png = List("f3.jpg", kPng);
+    BeforeWriting slow(paths[1], [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+    std::vector<std::string> atBox;
+    ui.onBox = [&](const RecordedBox&) { atBox.push_back(Status()); };
+    dlg.SendCommand(IDC_CORRECT);
+    ASSERT_EQ(atBox.size(), 3u);  // the library's two, then "Finish Correcting!"
+    EXPECT_EQ(atBox[0], "Correcting 4 of 4: " + png);
+    EXPECT_EQ(atBox[1], "Correcting 4 of 4: " + png);
+}
+
 TEST_F(Run, OnlineOnlyFilesAreReportedAndPassedOver)
 {
     const Bytes stale = MakeExifJpeg(30, 20, 1, 1);
