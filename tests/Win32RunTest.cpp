@@ -4,6 +4,7 @@
 #include "support/JpegMaker.h"
 #include "support/Win32Driver.h"
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -58,14 +59,19 @@ TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
         paths.push_back(dir.Write("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
         dlg.m_lstFiles.AddString(paths.back().c_str());
     }
-    // The second file's write waits until the run has been asked to stop.
+    // The second file's write waits until the run has been asked to stop;
+    // Escape is pressed once the worker is inside it, not before.
+    std::atomic<bool> writing{false};
     platform::SetBeforeOpenHook([&](const char* path, unsigned flags) {
-        if (flags == CFile::modeReadWrite && paths[1] == path)
+        if (flags == CFile::modeReadWrite && paths[1] == path) {
+            writing = true;
             WaitUntil([&] { return dlg.IsStopping(); }, 10000);
+        }
     });
     Run([&](HWND main) {
         EnableWindow(GetDlgItem(main, IDC_CORRECT), TRUE);
         Click(main, IDC_CORRECT);
+        ASSERT_TRUE(WaitUntil([&] { return writing.load(); }));
         ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"Stop"; }));
         EXPECT_FALSE(Enabled(main, IDC_ADD_FILE));
         PostMessageW(GetDlgItem(main, IDC_CORRECT), WM_KEYDOWN, VK_ESCAPE, 0);
