@@ -1,5 +1,6 @@
 #include "app/AboutDlg.h"
 
+#include "res/Strings.h"
 #include "res/resource.h"
 
 // No entries of its own: OK and Cancel go to the base dialog.
@@ -11,4 +12,18 @@ CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 CAboutDlg::~CAboutDlg() = default;
 
-void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CAboutDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_btnOK);
+}
+
+BOOL CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // The template's are the Traditional Chinese ones; another language's
+    // user reads them in English.
+    SetCaption(LoadResString(IDS_ABOUT_CAPTION));
+    m_btnOK.SetWindowText(LoadResString(IDS_ABOUT_OK));
+    return TRUE;  // the focus goes to the first tab stop, the button
+}

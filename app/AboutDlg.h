@@ -9,10 +9,13 @@ public:
     ~CAboutDlg() override;
 
     const platform::MessageMap* GetMessageMap() const override;
+    // The caption and the button in the user's language.
+    BOOL OnInitDialog() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    CButton m_btnOK;
     static const platform::MessageMap s_messageMap;
 };

@@ -74,6 +74,7 @@ BOOL CExifToolDlg::OnInitDialog()
     m_btnCorrect.EnableWindow(FALSE);
     m_btnDeleteAll.EnableWindow(FALSE);
     m_prgRun.ShowWindow(SW_HIDE);
+    m_btnAddFile.SetToolTip(LoadResString(IDS_ADD_FILE_TIP));
     AddStartPaths();
     return TRUE;  // the focus goes to the first tab stop
 }
@@ -183,5 +184,25 @@ void CExifToolDlg::ShowSelectedOutcome()
 {
     if (IsRunning())
         return;  // the status line is the run's
-    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetCurSel()).c_str());
+    const int nSelected = m_lstFiles.GetCurSel();
+    if (nSelected == LB_ERR) {
+        m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
+        return;
+    }
+    std::string strPath;
+    m_lstFiles.GetText(nSelected, strPath);
+    m_stcStatus.SetWindowText(m_outcomes.Describe(nSelected).c_str(), strPath);
+}
+
+void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string& strPath)
+{
+    m_strRunSummary = strSummary;
+    m_strSummaryPath = strPath;
+    m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
+}
+
+void CExifToolDlg::FocusOnList()
+{
+    if (!m_bCloseAfterRun)
+        m_lstFiles.SetFocus();
 }

@@ -119,7 +119,13 @@ private:
 
     void KeepMeasurement(FileReport& report);
     void ShowJpegMessages(const std::vector<JpegMessage>& messages);
+    // The status line: the selected item's outcome, or with none selected
+    // the last run's summary, so that it never describes an item that is gone.
     void ShowSelectedOutcome();
+    void KeepSummary(const std::string& strSummary, const std::string& strPath);
+    // After a command's last box: the focus on the list, where Delete
+    // removes the selected item.
+    void FocusOnList();
     void SelectNextProblem(bool bBackward);
 
     // The one rule by which the dialog's answer, a drop and the program's
@@ -139,6 +145,8 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::array<BOOL, 4> m_enabledBeforeRun{};
     std::string m_strCorrectCaption;
+    std::string m_strRunSummary;   // the last run's, until the list changes under it
+    std::string m_strSummaryPath;  // the file it names (a failure's), or empty
 
     static const platform::MessageMapEntry s_entries[];
     static const platform::MessageMap s_messageMap;

@@ -67,7 +67,7 @@ void CExifToolDlg::OnDeleteAll()
         return;
     m_lstFiles.ResetContent();
     m_outcomes.Clear();
-    m_stcStatus.SetWindowText("");
+    KeepSummary(std::string(), std::string());
     m_btnDeleteAll.EnableWindow(FALSE);
     m_btnCorrect.EnableWindow(FALSE);
     m_btnCheck.EnableWindow(FALSE);
@@ -90,10 +90,17 @@ int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
     if (IsRunning())
         return -2;  // nothing is removed under a running command
 
-    // Delete removes the selected item; nothing is selected afterwards.
+    // Delete removes the selected item; nothing is selected afterwards, and
+    // the status line shows the last run's summary, unless that is about
+    // the item removed.
     const int nSelected = m_lstFiles.GetCurSel();
     if (nSelected != LB_ERR) {
+        std::string strPath;
+        m_lstFiles.GetText(nSelected, strPath);
         m_lstFiles.DeleteString(nSelected);
+        if (!m_strSummaryPath.empty() && strPath == m_strSummaryPath)
+            KeepSummary(std::string(), std::string());
+        ShowSelectedOutcome();
         m_btnCheck.EnableWindow(FALSE);
         if (m_lstFiles.GetCount() == 0) {
             m_btnDeleteAll.EnableWindow(FALSE);

@@ -175,6 +175,9 @@ int RunCli(const std::vector<std::string>& args)
     if (out.Status() == WriteStatus::Closed)
         return kExitClosedOutput;  // quietly: the reader has all it wanted
     int status = counts.failed > 0 ? kExitFailed : 0;
+    // check as a gate: a status of its own, as diff and formatters' --check give.
+    if (status == 0 && options.mode == JobMode::Check && counts.corrected > 0)
+        status = kExitNeedsCorrecting;
     if (out.Status() == WriteStatus::Failed) {
         Say("quorvale-cli: writing the output: " + SystemErrorText(out.Error()) + "\n");
         status = kExitFailed;

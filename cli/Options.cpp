@@ -170,8 +170,9 @@ std::string HelpText()
            "(check), skipped (nothing to correct) or failed (a file error); a summary\n"
            "follows on standard error.\n"
            "\n"
-           "Exit status: 0 no file failed, 1 a file failed, 2 usage error, 130 stopped by\n"
-           "Ctrl+C, 141 output pipe closed.\n";
+           "Exit status: 0 no file failed, 1 a file failed, 2 usage error, 3 (check) some\n"
+           "file needs correcting and none failed, 130 stopped by Ctrl+C, 141 output pipe\n"
+           "closed.\n";
 }
 
 }  // namespace cli

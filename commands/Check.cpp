@@ -1,5 +1,6 @@
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
+#include "platform/ErrorReport.h"
 #include "res/resource.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@ void CExifToolDlg::OnCheck()
     if (IsRunning())
         return;
     const int nIndex = m_lstFiles.GetCurSel();
+    // After Check's last box the focus is on the list, on the item checked.
     try {
         MeasureListItem(nIndex);
     } catch (...) {
@@ -17,7 +19,10 @@ void CExifToolDlg::OnCheck()
             EndDialog(IDCANCEL);  // closed while the file was measured
             return;
         }
-        throw;
+        FocusOnList();
+        platform::ReportCurrentException(m_hWnd);
+        FocusOnList();
+        return;
     }
     ShowSelectedOutcome();
     if (m_bCloseAfterRun) {
@@ -32,6 +37,7 @@ void CExifToolDlg::OnCheck()
         m_lstFiles.GetText(nIndex, strPath);
         platform::ShowMessageBox(m_hWnd, FormatRes(IDS_ONLINE_ONLY_BOX, {strPath}).c_str(), nullptr,
                                  MB_OK | MB_ICONINFORMATION);
+        FocusOnList();
         return;
     }
 
@@ -41,4 +47,5 @@ void CExifToolDlg::OnCheck()
                   static_cast<int>(m_nExifWidth), static_cast<int>(m_nExifHeight),
                   static_cast<int>(m_nImageWidth), static_cast<int>(m_nImageHeight));
     platform::ShowMessageBox(m_hWnd, szReport, nullptr, MB_OK);
+    FocusOnList();
 }

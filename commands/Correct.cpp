@@ -23,22 +23,27 @@ void CExifToolDlg::OnExifTagCorrect()
     }
     const int nCount = m_lstFiles.GetCount();
     const RunTally tally = RunItems(0, nCount, JobMode::Correct);
-    m_stcStatus.SetWindowText(Summary(tally).c_str());
+    std::string strFailedPath;
+    if (tally.failure && tally.nFailedIndex >= 0)
+        m_lstFiles.GetText(tally.nFailedIndex, strFailedPath);
+    KeepSummary(Summary(tally), strFailedPath);
 
     if (tally.failure) {
         // The item that stopped the run is put in front of the user, marked
-        // with its cause, before the box says what happened.
+        // with its cause, before the box says what happened; once it is
+        // dismissed, the focus is on that item, so that Delete removes it
+        // and the run can go on.
         if (tally.nFailedIndex >= 0 && tally.nFailedIndex < m_lstFiles.GetCount()) {
             m_lstFiles.SetCurSel(tally.nFailedIndex);
             m_btnCheck.EnableWindow(TRUE);
         }
-        if (!m_bCloseAfterRun)
-            std::rethrow_exception(tally.failure);
+        FocusOnList();
         try {
             std::rethrow_exception(tally.failure);
         } catch (...) {
             platform::ReportCurrentException(m_hWnd);
         }
+        FocusOnList();
     }
     if (m_bCloseAfterRun) {
         EndDialog(IDCANCEL);

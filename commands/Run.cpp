@@ -117,10 +117,14 @@ void CExifToolDlg::TakeResult(CFileRun& run, FileRunResult& result, RunTally& ta
     if (result.nIndex >= 0 && result.nIndex < m_lstFiles.GetCount())
         m_outcomes.Record(result.nIndex, report, strFailure);
     if (!report.messages.empty()) {
-        // The boxes name no file: a long run's status line names the one
-        // they are about, not the one the last redraw saw.
-        if (m_prgRun.IsWindowVisible())
+        // The boxes name no file: the status line names the one they are
+        // about, in a run of any length (not the one a long run's last
+        // redraw saw) and in Check.
+        if (m_bCorrecting) {
             ShowProgress(tally, result.nIndex);
+        } else {
+            m_stcStatus.SetWindowText(FormatRes(IDS_CHECK_PROGRESS, {result.strPath}).c_str(), result.strPath);
+        }
         // The worker waits until they are dismissed, so they come in the
         // order of the files; however they end, it is let go.
         struct ResumeOnLeaving {
@@ -185,7 +189,7 @@ void CExifToolDlg::ShowProgress(const RunTally& tally, int nIndex)
         m_lstFiles.GetText(nIndex, strPath);
     const int nOrdinal = nIndex >= tally.nFirst ? nIndex - tally.nFirst + 1 : tally.nDone;
     m_stcStatus.SetWindowText(
-        FormatRes(IDS_RUN_PROGRESS, {GroupDigits(nOrdinal), GroupDigits(tally.nTotal), strPath}).c_str());
+        FormatRes(IDS_RUN_PROGRESS, {GroupDigits(nOrdinal), GroupDigits(tally.nTotal), strPath}).c_str(), strPath);
     m_prgRun.SetPos(tally.nDone);
 }
 

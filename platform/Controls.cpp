@@ -162,6 +162,12 @@ std::string CListBox::GetItemTip(int index) const
     return m_pPresenter->ItemTip(index);
 }
 
+void CStatic::SetWindowText(const char* text, const std::string& path)
+{
+    m_strPath = path;  // before the peer is told the text
+    CWnd::SetWindowText(text);
+}
+
 void CProgressCtrl::SetRange32(int nLower, int nUpper)
 {
     m_nLower = nLower;

@@ -13,8 +13,19 @@
 
 class CButton : public CWnd {};
 
-// A line of text.
-class CStatic : public CWnd {};
+// A line of text. One that holds a path names it, so that the line can be
+// shortened in the middle of the path, keeping its file name and the words
+// around it whole (ElidePath.h).
+class CStatic : public CWnd {
+public:
+    void SetWindowText(const char* text, const std::string& path);
+    void SetWindowText(const char* text) { SetWindowText(text, std::string()); }
+    // The path in the text; empty for none.
+    const std::string& GetPathInText() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
 
 // A bar that shows how far a task has got.
 class CProgressCtrl : public CWnd {

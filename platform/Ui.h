@@ -83,6 +83,8 @@ public:
     virtual void ShowHelp(const std::string& /*helpFile*/, UINT /*topic*/) {}
     // Lets files dropped on the window through to the dialog, or not.
     virtual void AcceptDropFiles(WindowHandle, BOOL /*accept*/) {}
+    // A dialog's caption, set once it is shown (a template's is set with it).
+    virtual void SetCaption(WindowHandle, const char* /*text*/) {}
 
     // Handles the user's events as they come for at most maxWaitMs, and
     // returns then, or as soon as Wake is called. A handler that waits for

@@ -11,6 +11,33 @@ platform::UiBackend* Ui() { return platform::GetUiBackend(); }
 
 }  // namespace
 
+const CWnd* CWnd::s_pFocusRequested = nullptr;
+
+CWnd::~CWnd()
+{
+    if (s_pFocusRequested == this)
+        s_pFocusRequested = nullptr;
+}
+
+void CWnd::SetCaption(const char* text)
+{
+    if (Ui() && m_hWnd)
+        Ui()->SetCaption(m_hWnd, text ? text : "");
+}
+
+void CWnd::SetToolTip(const char* text)
+{
+    if (m_pPeer)
+        m_pPeer->ToolTipChanged(text ? text : "");
+}
+
+void CWnd::SetFocus()
+{
+    s_pFocusRequested = this;
+    if (m_pPeer)
+        m_pPeer->FocusRequested();
+}
+
 BOOL CWnd::EnableWindow(BOOL enable)
 {
     const BOOL wasDisabled = m_bEnabled ? FALSE : TRUE;

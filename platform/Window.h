@@ -27,6 +27,10 @@ public:
     virtual bool InitiallyVisible() const { return true; }
     virtual void EnabledChanged(bool enabled) = 0;
     virtual void TextChanged(const std::string& /*text*/) {}
+    // The hint shown while the pointer rests on the control.
+    virtual void ToolTipChanged(const std::string& /*text*/) {}
+    // The keyboard focus is asked to go to the control.
+    virtual void FocusRequested() {}
     virtual void VisibilityChanged(bool /*visible*/) {}
     // A progress bar's range and position.
     virtual void ProgressChanged(int /*lower*/, int /*upper*/, int /*position*/) {}
@@ -46,7 +50,7 @@ public:
 
 class CWnd {
 public:
-    virtual ~CWnd() = default;
+    virtual ~CWnd();
 
     BOOL EnableWindow(BOOL enable);  // returns TRUE when it was disabled before
     BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }
@@ -56,6 +60,14 @@ public:
     // own text is read back when it is bound.
     void SetWindowText(const char* text);
     const std::string& GetWindowText() const { return m_strText; }
+    // A dialog's caption; a control's text is SetWindowText's.
+    void SetCaption(const char* text);
+    // The hint a control shows while the pointer rests on it.
+    void SetToolTip(const char* text);
+    // Puts the keyboard focus on the control. The last control asked is
+    // kept, so that the dialog's logic can be followed without a window.
+    void SetFocus();
+    static const CWnd* GetFocusRequested() { return s_pFocusRequested; }
     // SW_HIDE or SW_SHOW; returns TRUE when it was visible before.
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const { return m_bVisible ? TRUE : FALSE; }
@@ -88,4 +100,7 @@ protected:
     bool m_bVisible = true;
     std::string m_strText;
     platform::ControlPeer* m_pPeer = nullptr;
+
+private:
+    static const CWnd* s_pFocusRequested;
 };

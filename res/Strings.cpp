@@ -2,6 +2,10 @@
 
 #include "res/resource.h"
 
+#include <atomic>
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
 struct Entry {
@@ -9,18 +13,71 @@ struct Entry {
     const char* text;
 };
 
-const Entry kStrings[] = {
 #define RES_STRING(id, text) {id, text},
+const Entry kEnglish[] = {
 #include "res/strings.inc"
-#undef RES_STRING
 };
+const Entry kTraditionalChinese[] = {
+#include "res/strings-zh-Hant.inc"
+};
+#undef RES_STRING
 
-}  // namespace
-
-const char* LoadResString(unsigned id)
+template <std::size_t N> const char* Find(const Entry (&table)[N], unsigned id)
 {
-    for (const Entry& e : kStrings)
+    for (const Entry& e : table)
         if (e.id == id)
             return e.text;
     return nullptr;
 }
+
+// Read by the dialog's thread and the worker's alike; set once at start-up.
+std::atomic<ResLanguage> g_language{ResLanguage::English};
+
+}  // namespace
+
+void SetResLanguage(ResLanguage language) { g_language = language; }
+
+ResLanguage GetResLanguage() { return g_language; }
+
+ResLanguage LanguageForLocale(const char* locale)
+{
+    if (!locale)
+        return ResLanguage::English;
+    // language_TERRITORY, then .codeset and @modifier, which say nothing of the language.
+    const std::size_t length = std::strcspn(locale, ".@");
+    for (const char* name : {"zh_TW", "zh_HK", "zh_MO"})
+        if (length == std::strlen(name) && std::strncmp(locale, name, length) == 0)
+            return ResLanguage::TraditionalChinese;
+    return ResLanguage::English;
+}
+
+ResLanguage LanguageForEnvironment(const char* lcAll, const char* lcMessages, const char* lang)
+{
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value && *value)
+            return LanguageForLocale(value);
+    return ResLanguage::English;
+}
+
+ResLanguage LanguageForLangId(unsigned langId)
+{
+    switch (langId & 0xFFFF) {
+    case 0x0404:  // zh-TW
+    case 0x0C04:  // zh-HK
+    case 0x1404:  // zh-MO
+    case 0x7C04:  // zh-Hant
+        return ResLanguage::TraditionalChinese;
+    default:
+        return ResLanguage::English;
+    }
+}
+
+const char* LoadResString(unsigned id, ResLanguage language)
+{
+    if (language == ResLanguage::TraditionalChinese)
+        if (const char* text = Find(kTraditionalChinese, id))
+            return text;
+    return Find(kEnglish, id);
+}
+
+const char* LoadResString(unsigned id) { return LoadResString(id, g_language); }

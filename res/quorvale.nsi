@@ -78,6 +78,8 @@ Section
     StrCpy $3 $0
     SetOutPath "$INSTDIR"
     File "${STAGE}/quorvale.exe"
+    ; The console program beside it, as in the zip.
+    File "${STAGE}/quorvale-cli.exe"
     File "${STAGE}/README.txt"
     File "${STAGE}/LICENSE.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -113,6 +115,7 @@ Section "Uninstall"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
     Delete "$INSTDIR\quorvale.exe"
+    Delete "$INSTDIR\quorvale-cli.exe"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"

@@ -21,6 +21,9 @@
 // Framework texts used when reporting errors.
 #define IDS_UNNAMED_FILE 61871
 #define IDS_MEMORY_EXCEPTION 61872
+// The About box's caption and button, set as it opens, in the user's language.
+#define IDS_ABOUT_CAPTION 240
+#define IDS_ABOUT_OK 241
 
 // What a run did to each file, and how far a run has got: the list's
 // outcomes, the status line under the list and the run's button.
@@ -44,3 +47,6 @@
 #define IDS_COUNT_FAILED 219
 #define IDS_STOP 220
 #define IDS_ONLINE_ONLY_BOX 221
+// Check's line while the library's boxes about its file are up; the hint of "Add File ".
+#define IDS_CHECK_PROGRESS 230
+#define IDS_ADD_FILE_TIP 231

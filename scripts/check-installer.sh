@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows installer made by win-zip.sh as a user meets it, under
 # Wine in a throw-away prefix on a private Xvfb display: a silent install;
-# the program, its README and licence (the zip's own bytes) and the
+# the programs (quorvale.exe and the console program quorvale-cli.exe), the
+# README and licence (the zip's own bytes) and the
 # uninstaller in %LOCALAPPDATA%\Programs\Quorvale; the Start menu and "Send
 # to" entries; the entry in the list of installed programs with its version,
 # publisher and uninstaller; the installed program started from its Start
@@ -80,9 +81,9 @@ echo "== $(basename "$setup") /S"
 run "$tmp/$(basename "$setup")" /S || fail "the silent install failed with status $?"
 run wineserver -w
 diff <(cd "$installed" && find . -type f | LC_ALL=C sort) \
-     <(printf './%s\n' LICENSE.txt README.txt quorvale.exe uninstall.exe) ||
-    fail "$installed holds other files than the program, README.txt, LICENSE.txt and uninstall.exe"
-for f in quorvale.exe README.txt LICENSE.txt; do
+     <(printf './%s\n' LICENSE.txt README.txt quorvale-cli.exe quorvale.exe uninstall.exe) ||
+    fail "$installed holds other files than the programs, README.txt, LICENSE.txt and uninstall.exe"
+for f in quorvale.exe quorvale-cli.exe README.txt LICENSE.txt; do
     cmp -s "$installed/$f" "$zipped/$f" || fail "the installed $f is not the zip's"
 done
 [ -f "$start_menu/Quorvale.lnk" ] || fail "no Start menu entry"
@@ -99,6 +100,11 @@ win_installed=$(run winepath -w "$installed" | tr -d '\r')
 [ "$(value UninstallString)" = "\"$win_installed\\uninstall.exe\"" ] || fail "UninstallString is not the uninstaller"
 [ "$(value QuietUninstallString)" = "\"$win_installed\\uninstall.exe\" /S" ] ||
     fail "QuietUninstallString is not the uninstaller with /S"
+
+echo "== The installed console program"
+cli_version=$(run "$win_installed\\quorvale-cli.exe" --version | tr -d '\r') ||
+    fail "the installed quorvale-cli.exe --version failed"
+case $cli_version in *"$version"*) echo "$cli_version" ;; *) fail "quorvale-cli.exe --version says: $cli_version" ;; esac
 
 echo "== The installed program, from its Start menu entry"
 start_xvfb "$tmp" || fail "no display"

@@ -44,6 +44,7 @@ const platform::MessageMap ThrowingDlg::s_map = {&CDialog::s_messageMap, Throwin
 
 TEST(FailureReport, EveryExceptionEndsTheHandlerWithOneOwnedBox)
 {
+    const LanguageScope chinese(ResLanguage::TraditionalChinese);
     struct Case {
         const char* name;
         std::function<void()> thrower;
@@ -75,6 +76,7 @@ TEST(FailureReport, EveryExceptionEndsTheHandlerWithOneOwnedBox)
 
 TEST(FailureReport, ABoxThatFailsItselfIsLeftOut)
 {
+    const LanguageScope chinese(ResLanguage::TraditionalChinese);
     RecordingUi ui;
     ui.onBox = [](const RecordedBox&) { throw std::runtime_error("backend"); };
     ThrowingDlg dlg;

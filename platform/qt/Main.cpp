@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     // argv; the rest are the paths to start with, kept byte for byte, as a
     // file's name on Linux need not be UTF-8.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    platform::qt::ChooseLanguage();
     platform::qt::PrepareApplication(application);
     platform::qt::WatchSessionEnd(application);
     platform::qt::QtUi ui;

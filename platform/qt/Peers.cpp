@@ -1,6 +1,7 @@
 #include "platform/qt/Peers.h"
 
 #include "platform/Dialog.h"
+#include "platform/ElidePath.h"
 #include "platform/ErrorReport.h"
 #include "platform/qt/QtUi.h"
 
@@ -50,8 +51,22 @@ void WidgetPeer::TextChanged(const std::string& text)
     const QString qtext = QString::fromUtf8(text.c_str());
     if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
         button->setText(qtext);
-    else if (auto* label = dynamic_cast<StatusLabel*>(m_widget.data()))
-        label->SetFullText(qtext);
+    else if (auto* label = dynamic_cast<StatusLabel*>(m_widget.data())) {
+        const auto* line = dynamic_cast<const CStatic*>(m_control);
+        label->SetFullText(qtext, line ? QString::fromStdString(line->GetPathInText()) : QString());
+    }
+}
+
+void WidgetPeer::ToolTipChanged(const std::string& text)
+{
+    if (m_widget)
+        m_widget->setToolTip(QString::fromStdString(text));
+}
+
+void WidgetPeer::FocusRequested()
+{
+    if (m_widget)
+        m_widget->setFocus(Qt::OtherFocusReason);
 }
 
 void WidgetPeer::VisibilityChanged(bool visible)
@@ -160,9 +175,22 @@ void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           Qt::AlignCenter, mark);
         painter->restore();
     }
+    // The path after it, shortened in its middle when it does not fit: the
+    // file name stays readable on every row. The item's text stays whole.
     QStyleOptionViewItem text = option;
+    initStyleOption(&text, index);
     text.rect.setLeft(option.rect.left() + markWidth);
-    QStyledItemDelegate::paint(painter, text, index);
+    if (style) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QFontMetrics& metrics = text.fontMetrics;
+        const std::string shown = ElidePath(
+            text.text.toStdString(), text.rect.width() - 2 * margin,
+            [&metrics](const std::string& s) { return metrics.horizontalAdvance(QString::fromStdString(s)); });
+        text.text = QString::fromStdString(shown);
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, widget);
+    } else {
+        QStyledItemDelegate::paint(painter, text, index);
+    }
 }
 
 int ListItemDelegate::RowHeight(const QFontMetrics& metrics)

@@ -28,6 +28,8 @@ public:
     std::string InitialText() const override;
     bool InitiallyVisible() const override;
     void TextChanged(const std::string& text) override;
+    void ToolTipChanged(const std::string& text) override;
+    void FocusRequested() override;
     void VisibilityChanged(bool visible) override;
     void ProgressChanged(int lower, int upper, int position) override;
     // The window goes away: the control object lives on alone.
@@ -61,8 +63,8 @@ private:
 };
 
 // Rows as tall as the font's glyphs reach, underscores and descenders
-// included, with the item's mark in a narrow column before its path; the
-// tooltip shows the item's outcome and, when the list cuts the path off, the
+// included, with the item's mark in a narrow column before its path, which
+// is shortened in its middle when it does not fit; the tooltip shows the item's outcome and, when the list cuts the path off, the
 // whole path.
 class ListItemDelegate : public QStyledItemDelegate {
 public:

@@ -71,9 +71,22 @@ int QtUi::RunNested(QDialog& window, QWidget* owner)
         result = code;
         loop.quit();
     });
+    // A box over the active dialog takes the keyboard at once (Return
+    // closes it). A window manager may hold back the activation of a window
+    // that comes with no input just before it, as at the end of a long run:
+    // it is asked for again once the window is up.
+    const bool takeOver = owner && (owner->isActiveWindow() || !QApplication::activeWindow());
     window.show();
     window.raise();
     window.activateWindow();
+    if (takeOver) {
+        QTimer::singleShot(100, &window, [&window] {
+            if (window.isVisible() && !window.isActiveWindow()) {
+                window.raise();
+                window.activateWindow();
+            }
+        });
+    }
     loop.exec();
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), &window), m_windows.end());
     return result;
@@ -280,6 +293,12 @@ void QtUi::Wake()
     if (QCoreApplication* app = QCoreApplication::instance())
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
             dispatcher->wakeUp();
+}
+
+void QtUi::SetCaption(WindowHandle window, const char* text)
+{
+    if (QWidget* widget = FindWindow(window))
+        widget->setWindowTitle(QString::fromUtf8(text));
 }
 
 void QtUi::AcceptDropFiles(WindowHandle window, BOOL accept)

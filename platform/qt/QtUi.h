@@ -45,6 +45,7 @@ public:
     BOOL DrawIconAt(DcHandle dc, int x, int y, IconHandle icon) override;
     void DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t lParam) override;
     void AcceptDropFiles(WindowHandle window, BOOL accept) override;
+    void SetCaption(WindowHandle window, const char* text) override;
     void PumpEvents(int maxWaitMs) override;
     void Wake() override;
 

@@ -1,10 +1,14 @@
 #include "platform/qt/Startup.h"
 
+#include "res/Strings.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
+
+#include <cstdlib>
 
 namespace platform::qt {
 
@@ -25,6 +29,12 @@ QTranslator* InstallQtTranslations(QCoreApplication& application, const QLocale&
         return translator;
     delete translator;
     return nullptr;
+}
+
+void ChooseLanguage()
+{
+    SetResLanguage(LanguageForEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                          std::getenv("LANG")));
 }
 
 void PrepareApplication(QApplication& application)

@@ -1,14 +1,17 @@
 #include "platform/qt/StatusLabel.h"
 
+#include "platform/ElidePath.h"
+
 #include <QPainter>
 
 namespace platform::qt {
 
-void StatusLabel::SetFullText(const QString& text)
+void StatusLabel::SetFullText(const QString& text, const QString& path)
 {
-    if (text == m_text)
+    if (text == m_text && path == m_path)
         return;
     m_text = text;
+    m_path = path;
     UpdateTip();
     update();
 }
@@ -18,8 +21,15 @@ void StatusLabel::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect area = contentsRect();
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText());
+}
+
+QString StatusLabel::ShownText() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QString::fromStdString(
+        ElideLine(m_text.toStdString(), m_path.toStdString(), contentsRect().width(),
+                  [&metrics](const std::string& s) { return metrics.horizontalAdvance(QString::fromStdString(s)); }));
 }
 
 void StatusLabel::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
-// A one-line label that shows as much of its text as fits, with an ellipsis
-// at the end, and the whole text as its tooltip when it is cut: the status
-// line of a dialog, which may hold a long path.
+// A one-line label that shows as much of its text as fits, and the whole
+// text as its tooltip when it is cut: the status line of a dialog. A path it
+// holds is shortened in its middle, keeping the file name and the words
+// around it whole; any other text is cut at its end.
 #pragma once
 
 #include <QFrame>
@@ -11,8 +12,10 @@ namespace platform::qt {
 class StatusLabel : public QFrame {
 public:
     explicit StatusLabel(QWidget* parent) : QFrame(parent) {}
-    void SetFullText(const QString& text);
+    void SetFullText(const QString& text, const QString& path = QString());
     const QString& FullText() const { return m_text; }
+    // What it draws at its present width.
+    QString ShownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,6 +24,7 @@ protected:
 private:
     void UpdateTip();
     QString m_text;
+    QString m_path;
 };
 
 }  // namespace platform::qt

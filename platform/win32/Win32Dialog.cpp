@@ -261,6 +261,12 @@ INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             list->DrawItem(*item);
             return TRUE;
         }
+        if (item && item->CtlType == ODT_STATIC)
+            for (const auto& peer : site->peers)
+                if (peer->Window() == item->hwndItem) {
+                    peer->DrawStatic(*item);
+                    return TRUE;
+                }
         return FALSE;
     }
     case WM_QUERYENDSESSION:

@@ -6,9 +6,12 @@
 #include "platform/win32/Win32Ui.h"
 
 #include "platform/WinApp.h"
+#include "res/Strings.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    // The program's texts in the language of the user's interface.
+    SetResLanguage(LanguageForLangId(GetUserDefaultUILanguage()));
     platform::win32::Win32Ui ui(instance);
     return platform::RunApplication(ui, platform::win32::ProgramArguments(GetCommandLineW()));
 }

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Peers.h"
 
+#include "platform/ElidePath.h"
+
 #include <string>
 
 namespace platform::win32 {
@@ -34,12 +36,79 @@ void ControlWindowPeer::TextChanged(const std::string& text)
     SetWindowTextW(m_hWnd, Widen(text.c_str()).c_str());
 }
 
+void ControlWindowPeer::ToolTipChanged(const std::string& text)
+{
+    if (!m_hTip) {
+        m_hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 GetParent(m_hWnd), nullptr, nullptr, nullptr);
+        if (!m_hTip)
+            return;
+        SendMessageW(m_hTip, TTM_SETMAXTIPWIDTH, 0, 400);  // long hints wrap
+    }
+    std::wstring wide = Widen(text.c_str());
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(m_hWnd);
+    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    tool.lpszText = wide.data();
+    if (!SendMessageW(m_hTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool)) ||
+        !SendMessageW(m_hTip, TTM_GETTOOLCOUNT, 0, 0))
+        SendMessageW(m_hTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void ControlWindowPeer::FocusRequested()
+{
+    // As a dialog moves its focus: the default button follows.
+    if (HWND dialog = GetParent(m_hWnd))
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_hWnd), TRUE);
+}
+
 void ControlWindowPeer::VisibilityChanged(bool visible) { ShowWindow(m_hWnd, visible ? SW_SHOWNA : SW_HIDE); }
 
 void ControlWindowPeer::ProgressChanged(int lower, int upper, int position)
 {
     SendMessageW(m_hWnd, PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
     SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+namespace {
+
+// What a text takes on the device context's font.
+TextMeasure MeasureOn(HDC dc)
+{
+    return [dc](const std::string& text) {
+        const std::wstring wide = Widen(text.c_str());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+}
+
+}  // namespace
+
+void ControlWindowPeer::DrawStatic(const DRAWITEMSTRUCT& item) const
+{
+    const HWND dialog = GetParent(m_hWnd);
+    // The dialog's own background and colours for a static.
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(item.hDC), reinterpret_cast<LPARAM>(m_hWnd)));
+    FillRect(item.hDC, &item.rcItem, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font ? SelectObject(item.hDC, font) : nullptr;
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(IsWindowEnabled(m_hWnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    const std::string text = InitialText();
+    const auto* line = dynamic_cast<const CStatic*>(m_pControl);
+    const std::string shown = ElideLine(text, line ? line->GetPathInText() : std::string(),
+                                        item.rcItem.right - item.rcItem.left, MeasureOn(item.hDC));
+    const std::wstring wide = Widen(shown.c_str());
+    RECT area = item.rcItem;
+    DrawTextW(item.hDC, wide.c_str(), static_cast<int>(wide.size()), &area,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (old)
+        SelectObject(item.hDC, old);
 }
 
 void ControlWindowPeer::Detach()
@@ -166,7 +235,11 @@ void ListBoxPeer::DrawItem(const DRAWITEMSTRUCT& item) const
         SendMessageW(m_hWnd, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
         RECT rest = item.rcItem;
         rest.left += markWidth + 2;
-        DrawTextW(item.hDC, text.c_str(), static_cast<int>(length), &rest,
+        std::string narrow;
+        std::wstring shown(text.c_str(), static_cast<std::size_t>(length));
+        if (Narrow(text.c_str(), static_cast<std::size_t>(length), narrow))
+            shown = Widen(ElidePath(narrow, rest.right - rest.left, MeasureOn(item.hDC)).c_str());
+        DrawTextW(item.hDC, shown.c_str(), static_cast<int>(shown.size()), &rest,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (item.itemState & ODS_FOCUS)

@@ -20,16 +20,22 @@ public:
     std::string InitialText() const override;
     bool InitiallyVisible() const override;
     void TextChanged(const std::string& text) override;
+    void ToolTipChanged(const std::string& text) override;
+    void FocusRequested() override;
     void VisibilityChanged(bool visible) override;
     void ProgressChanged(int lower, int upper, int position) override;
     // Lets go of the control object when the window goes away.
     void Detach();
 
     HWND Window() const { return m_hWnd; }
+    // An owner-drawn static (the status line): its text, a path it holds
+    // shortened in the middle; the window's text stays whole.
+    void DrawStatic(const DRAWITEMSTRUCT& item) const;
 
 protected:
     HWND m_hWnd;
     CWnd* m_pControl = nullptr;
+    HWND m_hTip = nullptr;  // the tooltip window, made on first use
 };
 
 // The list box shows the control object's items in the object's order: the
@@ -37,7 +43,8 @@ protected:
 // LB_INSERTSTRING and both keep the same indexes. Each key pressed in the
 // list is offered to the dialog first (WM_VKEYTOITEM), as a list box with
 // LBS_WANTKEYBOARDINPUT does. Its rows are owner-drawn: the mark the list's
-// presenter gives in a narrow column, then the item's text.
+// presenter gives in a narrow column, then the item's text, shortened in the
+// middle of the path when it does not fit.
 class ListBoxPeer : public ControlWindowPeer {
 public:
     explicit ListBoxPeer(HWND window);

@@ -141,6 +141,11 @@ void Win32Ui::ShowHelp(const std::string& helpFile, UINT topic)
     WinHelpW(::GetActiveWindow(), Widen(helpFile.c_str()).c_str(), HELP_CONTEXT, topic);
 }
 
+void Win32Ui::SetCaption(WindowHandle window, const char* text)
+{
+    SetWindowTextW(Hwnd(window), Widen(text).c_str());
+}
+
 void Win32Ui::AcceptDropFiles(WindowHandle window, BOOL accept) { DragAcceptFiles(Hwnd(window), accept); }
 
 }  // namespace platform::win32

@@ -38,6 +38,7 @@ public:
     void DefaultPaint(WindowHandle window) override;
     void ShowHelp(const std::string& helpFile, UINT topic) override;
     void AcceptDropFiles(WindowHandle window, BOOL accept) override;
+    void SetCaption(WindowHandle window, const char* text) override;
     void PumpEvents(int maxWaitMs) override;
     void Wake() override;
 

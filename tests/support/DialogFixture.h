@@ -3,11 +3,27 @@
 #pragma once
 
 #include "app/ExifToolDlg.h"
+#include "res/Strings.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+// The language of the program's texts for as long as it lives; the one
+// before it afterwards.
+class LanguageScope {
+public:
+    explicit LanguageScope(ResLanguage language) : m_previous(GetResLanguage()) { SetResLanguage(language); }
+    ~LanguageScope() { SetResLanguage(m_previous); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    ResLanguage m_previous;
+};
+
+// The dialog's tests read its texts as a Traditional Chinese user sees them,
+// whose file-error texts are fixed word for word.
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() { dlg.m_hWnd = kMain; }
@@ -36,6 +52,7 @@ protected:
 
     static platform::WindowHandle const kMain;
 
+    LanguageScope language{ResLanguage::TraditionalChinese};
     RecordingUi ui;
     TempDir dir;
     CExifToolDlg dlg;

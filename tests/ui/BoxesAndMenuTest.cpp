@@ -7,6 +7,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Startup.h"
 #include "res/resource.h"
+#include "support/DialogFixture.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
 
@@ -220,6 +221,35 @@ TEST_F(Boxes, ContextMenuOpensTheAboutBoxOverTheDialog)
 
         EXPECT_EQ(dlg.m_lstFiles.GetCount(), 1);
         EXPECT_TRUE(w->isVisible());
+        Click(w, IDCANCEL);
+    });
+}
+
+// Any other language's user reads the menu's entry and the About box in
+// English; "Add File " hints at dropping files and at the menu.
+TEST_F(Boxes, AnEnglishUserReadsTheMenuAndTheAboutBoxInEnglish)
+{
+    const LanguageScope english(ResLanguage::English);
+    int aboutRuns = 0;
+    Run([&](QWidget* w) {
+        EXPECT_EQ(Control<QWidget>(w, IDC_ADD_FILE)->toolTip(),
+                  QStringLiteral("Adds JPEG files. Files and folders can also be dropped on the window; the About "
+                                 "box is in the menu of a right click beside the list."));
+        WhenDialogShown(IDD_ABOUTBOX, [&](QWidget* about) {
+            ++aboutRuns;
+            EXPECT_EQ(about->windowTitle(), QStringLiteral("About Quorvale"));
+            EXPECT_EQ(Control<QPushButton>(about, IDOK)->text(), QStringLiteral("OK"));
+            QTest::keyClick(about, Qt::Key_Return);
+        });
+        WhenMenuShown([](QMenu* menu) {
+            const QList<QAction*> actions = menu->actions();
+            ASSERT_EQ(actions.size(), 2);
+            EXPECT_EQ(actions[1]->text(), QStringLiteral("&About Quorvale..."));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[1]).center());
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &click);
+        EXPECT_EQ(aboutRuns, 1);
         Click(w, IDCANCEL);
     });
 }

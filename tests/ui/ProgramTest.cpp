@@ -119,9 +119,23 @@ void CorrectWhatIsListed(QWidget* w)
 
 // Arguments as a file manager passes them, with Qt's own options among them:
 // files, a folder, a name that is not UTF-8, and a name of nothing, which the
-// run reaches last.
+// run reaches last. The user's locale is English: the program says so in English.
 TEST(Program, StartsWithItsArgumentsListed)
 {
+    const QByteArray before = qgetenv("LC_ALL");
+    const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+    qputenv("LC_ALL", "C.UTF-8");
+    struct Restore {
+        const QByteArray& value;
+        bool set;
+        ~Restore()
+        {
+            if (set)
+                qputenv("LC_ALL", value);
+            else
+                qunsetenv("LC_ALL");
+        }
+    } restore{before, wasSet};
     TempDir dir;
     std::filesystem::create_directories(std::filesystem::u8path(dir.path() + "/more"));
     const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
@@ -145,7 +159,7 @@ TEST(Program, StartsWithItsArgumentsListed)
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(session.ran);
     EXPECT_EQ(session.listed, 5);
-    EXPECT_EQ(session.boxes, std::vector<std::string>{"沒有找到 " + missing + " ."});
+    EXPECT_EQ(session.boxes, std::vector<std::string>{missing + " was not found."});
     EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 48, 64, 48));
     EXPECT_EQ(ReadFileBytes(notUtf8), MakeExifJpeg(8, 8, 8, 8));
     EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 40, 30, false));

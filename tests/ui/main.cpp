@@ -2,6 +2,7 @@
 // installed, as the program's entry point installs it.
 #include "platform/qt/QtUi.h"
 #include "platform/qt/Startup.h"
+#include "res/Strings.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     platform::qt::PrepareApplication(application);
+    // The texts a Traditional Chinese user reads, whose file errors and About
+    // box are fixed word for word; the English ones have tests of their own.
+    SetResLanguage(ResLanguage::TraditionalChinese);
     platform::qt::QtUi ui;
     platform::SetUiBackend(&ui);
     const int result = RUN_ALL_TESTS();

@@ -55,7 +55,8 @@ int main()
             // The run corrects up to the name of nothing, and reports it there.
             smoke::Click(main, IDC_CORRECT);
             const std::string box = smoke::CloseBox(smoke::OwnedBy(pid, main, L"quorvale"));
-            Check(box == "沒有找到 " + U8(root) + "\\龍.jpg .", "the name of nothing is reported: " + box);
+            Check(box == smoke::ProgramText(IDS_FILE_CAUSE_BASE + 2, U8(root) + "\\龍.jpg"),
+                  "the name of nothing is reported: " + box);
             Check(ReadFileBytes(a) == MakeExifJpeg(64, 48, 64, 48), "a.jpg corrected");
             Check(ReadFileBytes(spaced) == MakeExifJpeg(40, 30, 40, 30), "my photo.jpg corrected");
             Check(ReadFileBytes(chinese) == MakeExifJpeg(32, 16, 32, 16), "照片.JPG corrected");

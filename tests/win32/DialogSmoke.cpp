@@ -105,21 +105,22 @@ void Drive(const PROCESS_INFORMATION& process, const std::string& folder, const 
         const HeldOpen other(b);
         Click(main, IDC_CORRECT);
         Check(CloseBox(OwnedBy(pid, main, L"quorvale"))
-                  == "當存取 " + folder + "\\b.jpg 時發生分享違反(Sharing Violation).",
+                  == smoke::ProgramText(IDS_FILE_CAUSE_BASE + 11, folder + "\\b.jpg"),
               "a sharing violation ends the run with cause 11");
     }
 
     // The About box from the system menu.
     PostMessageW(main, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-    HWND about = OwnedBy(pid, main, L"關於 Quorvale");
+    const std::wstring aboutCaption = smoke::ProgramWideText(IDS_ABOUT_CAPTION);
+    HWND about = OwnedBy(pid, main, aboutCaption.c_str());
     Check(about && !IsWindowEnabled(main), "the About box opens over the disabled main dialog");
     if (about) {
         std::string texts;
         for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             texts += "[" + U8(Text(child)) + "]";
-        Check(texts.find("[Quorvale Version 1.0]") != std::string::npos
-                  && texts.find("[確定]") != std::string::npos,
-              "it shows the version line and 確定: " + texts);
+        const std::string ok = "[" + smoke::ProgramText(IDS_ABOUT_OK) + "]";
+        Check(texts.find("[Quorvale Version 1.0]") != std::string::npos && texts.find(ok) != std::string::npos,
+              "it shows the version line and " + ok + " in the user's language: " + texts);
         PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         Check(WaitGone(about) && WaitFor(pid, [&](HWND w) { return w == main && IsWindowEnabled(w); }),
               "closing it enables the main dialog again");

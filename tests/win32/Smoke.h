@@ -3,6 +3,7 @@
 // the program through window messages.
 #pragma once
 
+#include "res/Strings.h"
 #include "res/resource.h"
 
 #include <windows.h>
@@ -88,6 +89,26 @@ inline std::string U8(const std::wstring& text)
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
                             nullptr);
     return out;
+}
+
+// A text of the program's table in the language it chose for this user (as
+// the program chooses: by the user's interface language), %1 filled in.
+inline std::string ProgramText(unsigned id, const std::string& name = std::string())
+{
+    std::string text = LoadResString(id, LanguageForLangId(GetUserDefaultUILanguage()));
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
+inline std::wstring ProgramWideText(unsigned id)
+{
+    const std::string text = ProgramText(id);
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+    return wide;
 }
 
 inline bool WaitGone(HWND window)

@@ -1,0 +1,35 @@
+// Shortening a path to fit a width, as a user wants to read it: the folders
+// in the middle go first, so that the file name, the folders beside it and
+// whatever the line says around the path stay whole. Both backends draw the
+// list's rows and the status line with it; the item's text stays whole.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The width of a text as it would be drawn (pixels, or characters in a test).
+using TextMeasure = std::function<int(const std::string&)>;
+
+// The ellipsis that stands for what was taken out (U+2026, UTF-8).
+extern const char kEllipsis[];
+
+// text as it fits in width: unchanged when it fits; otherwise the path that
+// text holds at [pathBegin, pathBegin + pathLength) loses whole folders from
+// its middle, the first kept as long as it can be, each cut shown as one
+// ellipsis: "/srv/…/roll 01/IMG_0100.jpg". When even "…/name" and the
+// words around it do not fit, the whole text is cut at its end instead.
+// Separators are '/' and '\'; the text is UTF-8 and never cut inside a
+// character.
+std::string ElidePath(const std::string& text, std::size_t pathBegin, std::size_t pathLength, int width,
+                      const TextMeasure& measure);
+
+// The same for a text that is all path (a list's row), and for a line that
+// holds path somewhere (the first place it occurs; a line without it is cut
+// at its end).
+std::string ElidePath(const std::string& path, int width, const TextMeasure& measure);
+std::string ElideLine(const std::string& line, const std::string& path, int width, const TextMeasure& measure);
+
+}  // namespace platform
