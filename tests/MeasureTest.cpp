@@ -155,6 +155,7 @@ const platform::MessageMap FailingDlg::s_map = {nullptr, FailingDlg::s_entries, 
 
 TEST(Framework, ReportsWhatLeavesAHandler)
 {
+    const LanguageScope chinese(ResLanguage::TraditionalChinese);
     RecordingUi ui;
     FailingDlg dlg;
     dlg.m_hWnd = reinterpret_cast<platform::WindowHandle>(0x77);

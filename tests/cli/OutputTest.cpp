@@ -43,7 +43,7 @@ TEST(CliOutput, ColumnsAndJsonForEveryOutcome)
     TempDir dir;
     WriteFixtures(dir);
     ProgramRun run = RunCli({"check", "-r", "."}, {}, dir.path());
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 3);  // some need correcting, none failed
     const std::vector<std::string> want = {
         "right              64x48                  ./a-right.jpg",
         "needs correcting   1600x1200 -> 64x48     ./b-stale.jpg",
@@ -124,6 +124,34 @@ TEST(CliOutput, QuietKeepsOnlyFailures)
     EXPECT_EQ(run.err, "");
 }
 
+// check as a gate: a status of its own when some file needs correcting and
+// none failed; correct keeps 0 for a run without failures.
+TEST(CliOutput, CheckExitsThreeWhenAFileNeedsCorrecting)
+{
+    TempDir dir;
+    dir.Write("right.jpg", MakeExifJpeg(64, 48, 64, 48));
+    dir.Write("stale.jpg", MakeExifJpeg(64, 48, 1, 1));
+    dir.Write("no-exif.jpg", MakeJpeg(20, 10));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"check", "right.jpg", "no-exif.jpg"}, 0},
+        {{"check", "right.jpg", "stale.jpg"}, 3},
+        {{"check", "-q", "stale.jpg"}, 3},
+        {{"check", "--json", "stale.jpg"}, 3},
+        {{"check", "stale.jpg", "none.jpg"}, 1},  // a failure says more
+        {{"correct", "stale.jpg"}, 0},
+        {{"check", "stale.jpg"}, 0},               // corrected now
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args)
+            line += arg + " ";
+        EXPECT_EQ(RunCli(c.args, {}, dir.path()).status, c.status) << line;
+    }
+}
+
 TEST(CliOutput, ManyJobsGiveTheOutputAndFilesOfOne)
 {
     // Each fixture many times over, a few paths twice, a missing one: the
@@ -193,7 +221,7 @@ TEST(CliOutput, CheckOpensNothingForWritingAndLeavesTimesAlone)
         before.push_back(TimesOf(dir.path() + "/" + f.name));
     }
     // Read by their owner, who may keep the access time.
-    EXPECT_EQ(RunCli({"check", "-r", dir.path()}).status, 0);
+    EXPECT_EQ(RunCli({"check", "-r", dir.path()}).status, 3);
     for (std::size_t i = 0; i < CliFixtures().size(); ++i) {
         const std::string path = dir.path() + "/" + CliFixtures()[i].name;
         EXPECT_TRUE(TimesOf(path) == before[i]) << path;  // before the test's own read
@@ -207,7 +235,7 @@ TEST(CliOutput, CheckOpensNothingForWritingAndLeavesTimesAlone)
         ShareFile(dir.path() + "/" + f.name, false);
     const std::string failure = RunUnprivileged([&]() -> std::string {
         ProgramRun run = RunCli({"check", "-r", dir.path()});
-        if (run.status != 0 || run.out.find("failed") != std::string::npos)
+        if (run.status != 3 || run.out.find("failed") != std::string::npos)
             return "check: " + run.out;
         run = RunCli({"correct", "-r", dir.path()});
         if (run.status != 1 || run.out.find("failed      Permission denied      " + dir.path() + "/b-stale.jpg\n")
