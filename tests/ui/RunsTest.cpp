@@ -147,3 +147,40 @@ TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ReadFileBytes(paths[i]), i < 3 ? MakeExifJpeg(30, 20, 30, 20) : MakeExifJpeg(30, 20, 1, 1)) << i;
 }
+
+// A file error deep in a long folder: after its box the focus is in the
+// list on its item, Delete removes it, and the status line, too narrow for
+// the whole path, keeps the file name and the reason whole.
+TEST_F(Runs, AFileErrorLeavesTheFocusOnItsItemAndTheReasonWhole)
+{
+    std::string deep = dir.path();
+    for (const char* folder : {"/photos", "/2024", "/a folder with a rather long name", "/roll 01"})
+        deep += folder;
+    const std::string missing = deep + "/IMG_0100-missing.jpg";
+    dlg.m_lstFiles.AddString(dir.Write("a.jpg", MakeExifJpeg(64, 32, 1, 1)).c_str());
+    dlg.m_lstFiles.AddString(missing.c_str());
+    std::vector<QString> seen;
+    Run([&](QWidget* w) {
+        AnswerFileDialog(dir.path(), {}, false);  // enables the run's button
+        Click(w, IDC_ADD_FILE);
+        DismissBoxes(seen, 1);
+        Click(w, IDC_CORRECT);
+        ASSERT_EQ(seen.size(), 1u);
+        // Its folder is missing too: a path not found.
+        EXPECT_EQ(seen[0].toStdString(), missing + " 包含非合法路徑.");
+        EXPECT_EQ(w->focusWidget(), List(w));
+        EXPECT_EQ(List(w)->currentIndex().row(), 1);
+
+        auto* status = dynamic_cast<platform::qt::StatusLabel*>(Control<QWidget>(w, IDC_STATUS));
+        const QString shown = status->ShownText();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Stopped at file 2 of 2: /"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/IMG_0100-missing.jpg 包含非合法路徑."))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_EQ(Status(w).toStdString(), "Stopped at file 2 of 2: " + missing + " 包含非合法路徑.");
+
+        QTest::keyClick(List(w), Qt::Key_Delete);
+        EXPECT_EQ(List(w)->model()->rowCount(), 1);
+        EXPECT_EQ(Status(w), QString());
+        Click(w, IDCANCEL);
+    });
+}
