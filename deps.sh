@@ -19,6 +19,9 @@ for profile in "$@"; do
       # The Windows build and its run under Wine (scripts/wine-tests.sh); dpkg-dev
       # unpacks the libjpeg-turbo source package it cross-builds.
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine xvfb dpkg-dev)
+      # The zh_TW locale's sources, from which the Windows tests make the
+      # locale of a Traditional Chinese user for Wine.
+      packages+=(locales)
       # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers.
       packages+=(clang-14 libclang-rt-14-dev)
       # The real program's sessions (scripts/asan-session.sh,

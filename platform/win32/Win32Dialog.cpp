@@ -303,9 +303,11 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 int RunDialog(HINSTANCE instance, CDialog& dialog, HWND owner)
 {
-    // The progress bar's window class, before a template names it.
+    // The progress bar's window class, before a template names it, and the
+    // tooltip's, for the hints of controls.
     static const bool commonControls = [] {
-        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
+                                     ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
         return InitCommonControlsEx(&classes) != FALSE;
     }();
     (void)commonControls;

@@ -53,9 +53,10 @@ void ControlWindowPeer::ToolTipChanged(const std::string& text)
     tool.hwnd = GetParent(m_hWnd);
     tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
     tool.lpszText = wide.data();
-    if (!SendMessageW(m_hTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool)) ||
-        !SendMessageW(m_hTip, TTM_GETTOOLCOUNT, 0, 0))
+    if (SendMessageW(m_hTip, TTM_GETTOOLCOUNT, 0, 0) == 0)
         SendMessageW(m_hTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    else
+        SendMessageW(m_hTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void ControlWindowPeer::FocusRequested()

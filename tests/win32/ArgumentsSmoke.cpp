@@ -22,6 +22,7 @@ using smoke::U8;
 
 int main()
 {
+    smoke::CheckLanguageAsked();
     TempDir dir;
     const std::wstring root = std::filesystem::u8path(dir.path()).wstring();
     MakeFolders(dir.path() + "/相簿/sub");

@@ -158,6 +158,7 @@ void Drive(const PROCESS_INFORMATION& process, const std::string& folder, const 
 
 int main()
 {
+    smoke::CheckLanguageAsked();
     TempDir dir;
     const std::string& folder = dir.path();  // UTF-8, the platform's separators
     const Bytes wrongA = MakeExifJpeg(64, 48, 1, 1);

@@ -102,6 +102,16 @@ inline std::string ProgramText(unsigned id, const std::string& name = std::strin
     return text;
 }
 
+// Run again for a Traditional Chinese user (QUORVALE_SMOKE_LANGUAGE=zh-Hant,
+// with that locale under Wine): the program's texts must be the Chinese ones.
+inline void CheckLanguageAsked()
+{
+    const char* asked = std::getenv("QUORVALE_SMOKE_LANGUAGE");
+    if (asked && std::string(asked) == "zh-Hant")
+        Check(LanguageForLangId(GetUserDefaultUILanguage()) == ResLanguage::TraditionalChinese,
+              "the user's interface language is Traditional Chinese (the zh_TW locale is there)");
+}
+
 inline std::wstring ProgramWideText(unsigned id)
 {
     const std::string text = ProgramText(id);
