@@ -17,7 +17,7 @@ TEST(Win32Cli, ChineseNamesInAndOut)
 
     // An argument, through the wide command line.
     ProgramRun run = RunCli({"check", named});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 3);  // it needs correcting
     EXPECT_EQ(run.out, "needs correcting   1x1 -> 64x48           " + named + "\n");
 
     // A folder: its files come back named as the folder was, then '\'.
@@ -43,6 +43,7 @@ TEST(Win32Cli, ExitStatuses)
     TempDir dir;
     const std::string good = dir.Write("好.jpg", MakeExifJpeg(64, 48, 64, 48));
     const std::string locked = dir.Write("鎖.jpg", MakeExifJpeg(64, 48, 1, 1));
+    const std::string stale = dir.Write("舊.jpg", MakeExifJpeg(64, 48, 1, 1));
     const HeldOpen other(locked);
     ASSERT_TRUE(other.ok());
     const std::string tooLong = dir.path() + "\\" + std::string(300, 'x') + ".jpg";
@@ -53,6 +54,7 @@ TEST(Win32Cli, ExitStatuses)
         std::string out;  // the first line's start
     } cases[] = {
         {"right", {"check", good}, 0, "right"},
+        {"needs correcting", {"check", good, stale}, 3, "right"},
         {"folder without -r", {"correct", dir.path()}, 0, "skipped     a folder; -r takes the JPEG files under it"},
         {"missing", {"correct", dir.path() + "\\無.jpg"}, 1, "failed      "},
         {"held open", {"correct", locked}, 1, "failed      in use by another program"},
