@@ -84,3 +84,62 @@ TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(ReadFileBytes(paths[i]), i < 2 ? MakeExifJpeg(30, 20, 30, 20) : MakeExifJpeg(30, 20, 1, 1)) << i;
 }
+
+namespace {
+
+HWND FocusOf(DWORD thread)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+BOOL CALLBACK FindTip(HWND window, LPARAM found)
+{
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0)
+        *reinterpret_cast<HWND*>(found) = window;
+    return TRUE;
+}
+
+}  // namespace
+
+// After a file error's box the focus is in the list on its item, Delete
+// removes it, and the run goes on; the status line is drawn by the program
+// (shortened in the middle) and its text stays whole.
+TEST_F(Win32Run, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
+{
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 32, 1, 1));
+    const std::string missing = dir.path() + "\\b-missing.jpg";
+    dlg.m_lstFiles.AddString(a.c_str());
+    dlg.m_lstFiles.AddString(missing.c_str());
+    Run([&](HWND main) {
+        HWND list = GetDlgItem(main, IDC_FILE_LIST);
+        HWND status = GetDlgItem(main, IDC_STATUS);
+        EXPECT_EQ(GetWindowLongPtrW(status, GWL_STYLE) & SS_TYPEMASK, SS_OWNERDRAW);
+        HWND tip = nullptr;
+        EnumThreadWindows(uiThread, FindTip, reinterpret_cast<LPARAM>(&tip));
+        ASSERT_NE(tip, nullptr) << "the hint of Add File";
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+
+        EnableWindow(GetDlgItem(main, IDC_CORRECT), TRUE);
+        Click(main, IDC_CORRECT);
+        const HWND box = WaitForWindow(uiThread, main);
+        ASSERT_NE(box, nullptr);
+        Dismiss(box);
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(uiThread) == list; })) << "focus on " << FocusOf(uiThread);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(Text(main, IDC_STATUS), L"Stopped at file 2 of 2: " + Wide(missing) + L" was not found.");
+
+        PostMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return Count(main) == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return Text(main, IDC_STATUS).empty(); }));
+
+        Click(main, IDC_CORRECT);
+        const HWND finish = WaitForWindow(uiThread, main);
+        ASSERT_NE(finish, nullptr);
+        Dismiss(finish);
+        EXPECT_EQ(Text(main, IDC_STATUS), L"1 files: 1 right");
+    });
+}
