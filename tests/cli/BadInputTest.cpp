@@ -325,3 +325,20 @@ TEST(CliBadInput, OutputThatCannotBeWrittenStopsTheRunAndSaysSo)
                           cli::Grouped(static_cast<std::uint64_t>(onDisk)) + " files corrected in all; the output is incomplete");
     EXPECT_EQ(err[1].substr(0, err[1].find(' ')), cli::Grouped(static_cast<std::uint64_t>(onDisk)));
 }
+
+// Memory that runs out (here the threads' stacks under a small address space)
+// ends the run with a message and exit 1, never with an abort.
+TEST(CliBadInput, OutOfMemoryEndsTheRunWithAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    TempDir dir;
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    ProgramCall call;
+    call.args = {"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"", CliProgram(), "check", "--jobs", "256", a};
+    const ProgramRun run = RunProgram("/bin/sh", call);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).at(0), "quorvale-cli: out of memory; stopped");
+#endif
+}
