@@ -206,16 +206,17 @@ int Run(const std::vector<std::string>& args)
     const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
     counter.Stop();
     progress.Clear();
-    if (out.Status() == WriteStatus::Written)
-        out.Flush();
 
-    // What was written reaches the disk before anything says it is done.
+    // What was written reaches the disk before the summary, and before the
+    // lines still held here, say it is done.
     std::string flushFailure;
     try {
         written.Flush();
     } catch (...) {
         flushFailure = FailureText(std::current_exception());
     }
+    if (out.Status() == WriteStatus::Written)
+        out.Flush();
 
     const StopRequest stop = StopReason();
     if (out.Status() == WriteStatus::Closed && stop == StopRequest::None && flushFailure.empty())
