@@ -3,7 +3,8 @@
 # a batch of camera files against the header-only floor (open, read 64 KiB,
 # two 4-byte writes, close), warm and cold, on a local disk and through a
 # file system that adds a delay to every operation (bench/SlowFs.cpp), the
-# operations per file counted there; the best --jobs on a local disk; peak
+# operations per file counted there; the best --jobs on a local disk; what
+# the flush at the end of a run costs (against --no-sync), on both; peak
 # memory over a long --files-from list; and the usual tools on the same batch.
 #
 #   sudo bash bench/cli-bench.sh [options]
@@ -12,7 +13,7 @@
 #     --runs N         timed runs per command (3)
 #     --paths N        paths in the --files-from list (1000000)
 #     --jobs "1 2 .."  the --jobs values tried on the local disk
-#     --skip PARTS     leave out any of: local share memory tools
+#     --skip PARTS     leave out any of: local share sync memory tools
 #     --keep DIR       make the batch in DIR and keep it (made once, reused)
 #
 # Needs root (dropping the caches, mounting), /dev/fuse, bash deps.sh bench.
@@ -191,6 +192,48 @@ if wanted share; then
     wait "$slowfs_pid" || true
     slowfs_pid=""
   done
+fi
+
+# The flush before the summary (one syncfs per file system written) against
+# --no-sync, warm, at the default --jobs, on the local disk and through the
+# slow file system; the files restored and synced before every run, so that
+# each run flushes only its own writes.
+if wanted sync && [ -x "$cli" ]; then
+  sync_time() {
+    local folder=$1 prepare=$2 csv=$3
+    hyperfine --style basic --runs "$runs" --warmup 1 --export-csv "$csv" \
+      --prepare "$prepare" -n synced "${tool[*]} $folder/img*.jpg" \
+      --prepare "$prepare" -n no-sync "${tool[*]} --no-sync $folder/img*.jpg" >&2
+    local synced unsynced
+    synced=$(median_of "$csv" synced)
+    unsynced=$(median_of "$csv" no-sync)
+    say "   flushed: $(per_file "$synced" "$4") us/file, --no-sync: $(per_file "$unsynced" "$4") us/file," \
+        "$(ratio "$synced" "$unsynced")x"
+  }
+  say "== the flush at the end of a run, warm, --jobs default"
+  cat "$batch"/img*.jpg >/dev/null
+  sync_time "$batch" "$restore" "$work/sync-local.csv" "$files"
+  if wanted share; then
+    share=$work/share
+    if [ ! -d "$share" ]; then
+      mkdir -p "$share"
+      cp "$batch/.batch-head" "$share/"
+      for ((i = 0; i < share_files; i++)); do
+        printf -v name 'img%04d.jpg' "$i"
+        ln "$batch/$name" "$share/$name"
+      done
+    fi
+    mkdir -p "$work/mnt"
+    "$slowfs" --no-flock "$share" "$work/mnt" &
+    slowfs_pid=$!
+    for _ in $(seq 100); do [ -e "$work/mnt/.slowfs-ops" ] && break; sleep 0.1; done
+    [ -e "$work/mnt/.slowfs-ops" ] || { echo "cli-bench.sh: the slow file system did not mount" >&2; exit 1; }
+    say "   through the slow file system (locks local), $share_files files:"
+    sync_time "$work/mnt" "$bench --restore $share && sync" "$work/sync-share.csv" "$share_files"
+    kill "$slowfs_pid"
+    wait "$slowfs_pid" || true
+    slowfs_pid=""
+  fi
 fi
 
 # A long list: $paths hard links over 1,000 small files, 1,000 a folder.

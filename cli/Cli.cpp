@@ -8,9 +8,11 @@
 #include "cli/System.h"
 
 #include "platform/files/Directory.h"
+#include "platform/files/WrittenFiles.h"
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace cli {
@@ -28,7 +30,7 @@ void Say(const std::string& text)
 // Counts what the run will go through, for the progress line's total: the
 // same sources read a second time. A list that cannot be read twice
 // (standard input, a pipe) leaves the total unknown.
-void Count(const Options& options, std::atomic<std::uint64_t>& total, const std::atomic<bool>& stop)
+void CountAll(const Options& options, std::atomic<std::uint64_t>& total, const std::atomic<bool>& stop)
 {
     std::unique_ptr<PathList> list;
     if (!options.listPath.empty()) {
@@ -45,9 +47,40 @@ void Count(const Options& options, std::atomic<std::uint64_t>& total, const std:
     if (sources.Run([&](Task&&) {
             ++n;
             return !stop.load();
-        }))
+        }, [&] { return !stop.load(); }))
         total.store(n);
 }
+
+void Count(const Options& options, std::atomic<std::uint64_t>& total, const std::atomic<bool>& stop)
+{
+    KeepStopRequestsAway();
+    try {
+        CountAll(options, total, stop);
+    } catch (...) {
+        // The total stays unknown; the run itself reports what it meets.
+    }
+}
+
+// The counting thread, stopped and joined however the run ends.
+class Counter {
+public:
+    Counter(bool wanted, const Options& options, std::atomic<std::uint64_t>& total)
+    {
+        if (wanted)
+            m_thread = std::thread(Count, std::cref(options), std::ref(total), std::cref(m_stop));
+    }
+    ~Counter() { Stop(); }
+    void Stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // The progress line on standard error, redrawn at most ten times a second.
 class ProgressLine {
@@ -90,7 +123,9 @@ int UsageFailure(const std::string& reason)
     return kExitUsage;
 }
 
-int RunCli(const std::vector<std::string>& args)
+namespace {
+
+int Run(const std::vector<std::string>& args)
 {
     Options options;
     try {
@@ -114,9 +149,12 @@ int RunCli(const std::vector<std::string>& args)
         list = std::make_unique<PathList>(std::move(input), options.nulSeparated ? '\0' : '\n');
     }
     auto sources = std::make_shared<Sources>(options, std::move(list));
+    CWrittenFiles written;
     JobOptions job;
     job.mode = options.mode;
     job.keepModified = options.keepModified;
+    if (!options.noSync)
+        job.written = &written;
 
     const Clock::time_point start = Clock::now();
     auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -129,16 +167,16 @@ int RunCli(const std::vector<std::string>& args)
     Output out(Channel::Output, outToTerminal && showProgress ? 0 : 64 * 1024);
     ProgressLine progress(showProgress, start);
     std::atomic<std::uint64_t> total{0};
-    std::atomic<bool> stopCounting{false};
-    std::thread counter;
-    if (showProgress)
-        counter = std::thread(Count, std::cref(options), std::ref(total), std::cref(stopCounting));
+    Counter counter(showProgress, options, total);
 
     Counts counts;
     Clock::time_point lastFlush = start;
     Delivery delivery;
     delivery.result = [&](const FileResult& result) {
         counts.Add(result.verdict);
+        // Once the output has failed, results are counted and no longer written.
+        if (out.Status() != WriteStatus::Written)
+            return false;
         if (options.quiet && result.verdict != Verdict::Failed)
             return true;
         out.Add(options.json ? JsonLine(result) : TextLine(result, options.mode));
@@ -162,32 +200,76 @@ int RunCli(const std::vector<std::string>& args)
             out.Flush();
             lastFlush = now;
         }
+        return out.Status() == WriteStatus::Written;
     };
 
     const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
-    stopCounting.store(true);
-    if (counter.joinable())
-        counter.join();
+    counter.Stop();
     progress.Clear();
-    if (end != RunEnd::Stopped)
+
+    // What was written reaches the disk before the summary, and before the
+    // lines still held here, say it is done.
+    std::string flushFailure;
+    try {
+        written.Flush();
+    } catch (...) {
+        flushFailure = FailureText(std::current_exception());
+    }
+    if (out.Status() == WriteStatus::Written)
         out.Flush();
 
-    if (out.Status() == WriteStatus::Closed)
+    const StopRequest stop = StopReason();
+    if (out.Status() == WriteStatus::Closed && stop == StopRequest::None && flushFailure.empty())
         return kExitClosedOutput;  // quietly: the reader has all it wanted
     int status = counts.failed > 0 ? kExitFailed : 0;
     // check as a gate: a status of its own, as diff and formatters' --check give.
     if (status == 0 && options.mode == JobMode::Check && counts.corrected > 0)
         status = kExitNeedsCorrecting;
-    if (out.Status() == WriteStatus::Failed) {
-        Say("quorvale-cli: writing the output: " + SystemErrorText(out.Error()) + "\n");
+    if (!flushFailure.empty()) {
+        Say("quorvale-cli: bringing the corrections to the disk: " + flushFailure + "\n");
         status = kExitFailed;
     }
-    if (end == RunEnd::Interrupted) {
-        Say("quorvale-cli: stopped by Ctrl+C\n");
-        status = kExitInterrupted;
+    if (out.Status() == WriteStatus::Failed) {
+        const std::string done = options.mode == JobMode::Correct
+                                     ? ", " + Grouped(counts.corrected) + (counts.corrected == 1 ? " file" : " files") +
+                                           " corrected in all"
+                                     : "";
+        Say("quorvale-cli: writing the output: " + SystemErrorText(out.Error()) + "; stopped" + done +
+            "; the output is incomplete\n");
+        status = kExitFailed;
     }
-    if (!options.quiet)
+    if (end == RunEnd::OutOfMemory) {
+        Say("quorvale-cli: out of memory; stopped\n");
+        status = kExitFailed;
+    }
+    if (end == RunEnd::NulInList) {
+        UsageFailure("the list holds NUL bytes; use -0");
+        status = kExitUsage;
+    }
+    if (stop != StopRequest::None && end != RunEnd::Finished) {
+        Say(std::string("quorvale-cli: stopped by ") + StopWords(stop) + "\n");
+        status = StopStatus(stop);
+    }
+    if (!options.quiet && (end != RunEnd::NulInList || counts.Total() > 0))
         Say(SummaryLine(counts, options.mode, seconds()));
+    return status;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args)
+{
+    int status = kExitFailed;
+    try {
+        status = Run(args);
+    } catch (const std::bad_alloc&) {
+        static const char text[] = "quorvale-cli: out of memory\n";
+        long ignored = 0;
+        Write(Channel::Error, text, sizeof text - 1, ignored);  // allocates nothing
+    } catch (const std::exception& e) {
+        Say(std::string("quorvale-cli: ") + e.what() + "\n");
+    }
+    RunEnded();
     return status;
 }
 

@@ -163,4 +163,13 @@ FileResult UnreadableFolder(const CFileException& error)
     return result;
 }
 
+FileResult PassedOverLink(const std::string& path)
+{
+    FileResult result;
+    result.path = path;
+    result.verdict = Verdict::Skipped;
+    result.reason = "link";
+    return result;
+}
+
 }  // namespace cli

@@ -45,6 +45,8 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
 
 // A folder that -r could not read.
 FileResult UnreadableFolder(const CFileException& error);
+// A link met by -r without -L: skipped, "link".
+FileResult PassedOverLink(const std::string& path);
 
 // The words for what ended a job: the system's for its error codes, our
 // own where the file layer raised the cause itself.

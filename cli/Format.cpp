@@ -47,7 +47,40 @@ std::string Hex2(unsigned byte)
     return {digits[(byte >> 4) & 0xF], digits[byte & 0xF]};
 }
 
-// A path as one line of text.
+// The code point of the valid n-byte UTF-8 sequence at text[i].
+std::uint32_t CodePoint(const std::string& text, std::size_t i, std::size_t n)
+{
+    const auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[k])); };
+    if (n == 1)
+        return at(i);
+    std::uint32_t c = at(i) & (0xFFu >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k)
+        c = (c << 6) | (at(i + k) & 0x3F);
+    return c;
+}
+
+// Characters a terminal acts on rather than shows: the C1 controls (U+009B
+// starts a command, as ESC [ does) and the bidirectional formatting
+// characters, which reorder what follows them on the line.
+bool ActsOnTerminal(std::uint32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+           || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string Hex4(std::uint32_t c) { return Hex2((c >> 8) & 0xFF) + Hex2(c & 0xFF); }
+
+// On Windows the backslash separates folders and is in no name: doubling it
+// would make every path unreadable, and no name there holds a control
+// character or a byte that is not UTF-8.
+#ifdef _WIN32
+constexpr bool kDoubleBackslash = false;
+#else
+constexpr bool kDoubleBackslash = true;
+#endif
+
+// A path as one line of text, which tells every name from every other: a
+// backslash is doubled, so an escape can only come from the escaping.
 std::string Shown(const std::string& path)
 {
     std::string out;
@@ -61,6 +94,12 @@ std::string Shown(const std::string& path)
         } else if (c < 0x20 || c == 0x7F) {
             out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : "\\x" + Hex2(c);
             ++i;
+        } else if (c == '\\' && kDoubleBackslash) {
+            out += "\\\\";
+            ++i;
+        } else if (n > 1 && ActsOnTerminal(CodePoint(path, i, n))) {
+            out += "\\u" + Hex4(CodePoint(path, i, n));
+            i += n;
         } else {
             out.append(path, i, n);
             i += n;

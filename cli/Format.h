@@ -17,7 +17,10 @@ const char* OutcomeKey(Verdict verdict);
 // outcome, sizes and reason, path; the outcome column as wide as the
 // command's longest word, the middle one at least 20 characters. Control
 // characters and bytes that are not UTF-8 in the path are written as
-// backslash escapes (\n, \t, \r, \xNN), so each file takes one line.
+// backslash escapes (\n, \t, \r, \xNN), so each file takes one line; C1
+// controls and bidirectional formatting characters as \uNNNN, so a name
+// cannot steer the terminal; and a backslash as \\, so each text maps back
+// to one name.
 std::string TextLine(const FileResult& result, JobMode mode);
 
 // {"path":...,"outcome":...,"exif":[w,h]|null,"frame":[w,h]|null,"reason":...|null}

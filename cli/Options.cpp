@@ -90,6 +90,8 @@ Options ParseOptions(const std::vector<std::string>& args)
                 flag(options.quiet);
             else if (name == "--keep-mtime")
                 flag(options.keepModified);
+            else if (name == "--no-sync")
+                flag(options.noSync);
             else if (name == "--null")
                 flag(options.nulSeparated);
             else if (name == "--help")
@@ -152,7 +154,8 @@ std::string HelpText()
            "\n"
            "  -r, --recursive        take every .jpg and .jpeg file (any letter case) under\n"
            "                         a folder, at any depth, in sorted order\n"
-           "  -L, --follow           with -r, follow links to folders too\n"
+           "  -L, --follow           with -r, take the links under a folder too (to files\n"
+           "                         and folders); without it they are skipped\n"
            "      --files-from FILE  read the paths from FILE, one a line ('-': standard\n"
            "                         input); read as it comes, never held whole\n"
            "  -0, --null             paths in FILE end with NUL (find -print0)\n"
@@ -163,6 +166,7 @@ std::string HelpText()
            std::to_string(kDefaultJobs) +
            "); output keeps the order\n"
            "      --keep-mtime       put a corrected file's modification time back\n"
+           "      --no-sync          do not wait for the corrections to reach the disk\n"
            "  -h, --help             show this help\n"
            "      --version          show the version\n"
            "\n"
@@ -171,8 +175,8 @@ std::string HelpText()
            "follows on standard error.\n"
            "\n"
            "Exit status: 0 no file failed, 1 a file failed, 2 usage error, 3 (check) some\n"
-           "file needs correcting and none failed, 130 stopped by Ctrl+C, 141 output pipe\n"
-           "closed.\n";
+           "file needs correcting and none failed, 130, 143 or 129 stopped by Ctrl+C,\n"
+           "SIGTERM or SIGHUP (between files), 141 output pipe closed.\n";
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,8 @@ struct Shared {
     std::size_t jobs = 1;
     bool readerWaits = false;
     bool readerDone = false;
+    bool nulInList = false;
+    bool outOfMemory = false;
     std::atomic<std::size_t> idleWorkers{0};
     std::atomic<bool> stop{false};
 
@@ -75,9 +78,8 @@ struct Shared {
     }
 };
 
-void Read(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Sources>& sources)
+void ReadAll(Shared& s, Sources& sources)
 {
-    Shared& s = *shared;
     std::vector<SlotPtr> batch;
     auto publish = [&]() -> bool {
         if (batch.empty())
@@ -106,7 +108,7 @@ void Read(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Sources>&
             s.work.notify_all();
         return true;
     };
-    const bool whole = sources->Run(
+    const bool whole = sources.Run(
         [&](Task&& task) {
             if (s.stop || Interrupted())
                 return false;
@@ -115,9 +117,27 @@ void Read(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Sources>&
             // At once where a worker has nothing to do.
             return batch.size() < kReaderBatch && s.idleWorkers == 0 ? true : publish();
         },
-        [&] { publish(); });  // the input may keep us waiting
-    if (whole)
+        [&] { return publish() && !Interrupted(); });  // the input may keep us waiting
+    // A NUL ends the list where it is: what came before it runs to its end.
+    if (whole || sources.NulInList())
         publish();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.nulInList = sources.NulInList();
+}
+
+void Read(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Sources>& sources)
+{
+    KeepStopRequestsAway();
+    Shared& s = *shared;
+    try {
+        ReadAll(s, *sources);
+    } catch (...) {
+        // Memory, most likely: what was handed on runs no further.
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        s.outOfMemory = true;
+        if (!s.stop)
+            s.Stop();
+    }
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.readerDone = true;
     s.work.notify_all();
@@ -186,10 +206,8 @@ FileResult RunAlone(Shared& s, const Slot& slot, const JobOptions& options, File
     return first;
 }
 
-void Work(Shared& s, const JobOptions& options)
+void WorkOn(Shared& s, const JobOptions& options, std::vector<SlotPtr>& mine, std::vector<FileResult>& results)
 {
-    std::vector<SlotPtr> mine;
-    std::vector<FileResult> results;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s.mutex);
@@ -243,24 +261,45 @@ void Work(Shared& s, const JobOptions& options)
     }
 }
 
+void Work(Shared& s, const JobOptions& options)
+{
+    KeepStopRequestsAway();
+    std::vector<SlotPtr> mine;
+    std::vector<FileResult> results;
+    try {
+        WorkOn(s, options, mine, results);
+    } catch (...) {
+        // Memory ran out between files (a file's own job catches its
+        // failures): the files taken and not done are dropped, and the run
+        // stops.
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            const auto at = std::find(s.taken.begin(), s.taken.end(), mine[i]->task.path);
+            if (at != s.taken.end())
+                s.taken.erase(at);
+            if (mine[i]->state == Slot::Waiting)
+                mine[i]->state = Slot::Dropped;
+        }
+        s.outOfMemory = true;
+        if (!s.stop)
+            s.Stop();
+    }
+}
+
 }  // namespace
 
-RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOptions& options,
-                   const Delivery& delivery)
-{
-    auto shared = std::make_shared<Shared>();
-    Shared& s = *shared;
-    s.jobs = jobs;
-    // Enough paths ahead to keep every worker busy while the oldest is slow.
-    s.window = std::max<std::size_t>(64, std::size_t{16} * jobs);
-    std::thread reader(Read, shared, std::move(sources));
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < jobs; ++i)
-        workers.emplace_back(Work, std::ref(s), std::cref(options));
+namespace {
 
+// Delivers the results in order until every thread is done with the run.
+RunEnd Deliver(Shared& s, const Delivery& delivery)
+{
     RunEnd end = RunEnd::Finished;
     std::vector<SlotPtr> ready;
     std::unique_lock<std::mutex> lock(s.mutex);
+    auto tick = [&] {
+        if (delivery.tick && !delivery.tick() && end == RunEnd::Finished)
+            end = RunEnd::Stopped;
+    };
     for (;;) {
         while (!s.order.empty() && s.order.front()->state != Slot::Waiting) {
             ready.push_back(std::move(s.order.front()));
@@ -270,15 +309,13 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
             if (s.readerWaits)
                 s.space.notify_one();
             lock.unlock();
-            for (const SlotPtr& slot : ready) {
-                if (slot->state == Slot::Dropped || end == RunEnd::Stopped)
-                    continue;
-                if (!delivery.result(slot->task.result))
+            // After a stop too: a file finished after it was worked on all the
+            // same, and is counted.
+            for (const SlotPtr& slot : ready)
+                if (slot->state != Slot::Dropped && !delivery.result(slot->task.result) && end == RunEnd::Finished)
                     end = RunEnd::Stopped;
-            }
             ready.clear();
-            if (delivery.tick)
-                delivery.tick();
+            tick();
             lock.lock();
             if (end == RunEnd::Stopped && !s.stop)
                 s.Stop();
@@ -295,23 +332,58 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
                    || (s.order.empty() && (s.readerDone || s.stop));
         });
         lock.unlock();
-        if (delivery.tick)
-            delivery.tick();
+        tick();
         lock.lock();
+        if (end == RunEnd::Stopped && !s.stop)
+            s.Stop();
     }
-    const bool readerDone = s.readerDone;
-    lock.unlock();
+    return end;
+}
 
+}  // namespace
+
+RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOptions& options,
+                   const Delivery& delivery)
+{
+    auto shared = std::make_shared<Shared>();
+    Shared& s = *shared;
+    s.jobs = jobs;
+    // Enough paths ahead to keep every worker busy while the oldest is slow.
+    s.window = std::max<std::size_t>(64, std::size_t{16} * jobs);
+    std::thread reader(Read, shared, std::move(sources));
+    std::vector<std::thread> workers;
+    RunEnd end = RunEnd::Finished;
+    try {
+        for (unsigned i = 0; i < jobs; ++i)
+            workers.emplace_back(Work, std::ref(s), std::cref(options));
+        end = Deliver(s, delivery);
+    } catch (...) {
+        // Memory, or no thread to be had: the jobs under way finish, no
+        // other starts.
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        s.outOfMemory = true;
+        if (!s.stop)
+            s.Stop();
+    }
     for (std::thread& worker : workers)
         worker.join();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const bool readerDone = s.readerDone;
+    const bool nulInList = s.nulInList;
+    const bool outOfMemory = s.outOfMemory;
+    lock.unlock();
     // A reader still waiting for input (a pipe that has not ended) is left
     // to the end of the program; it holds what it uses.
     if (readerDone)
         reader.join();
     else
         reader.detach();
-    if (end == RunEnd::Finished && Interrupted())
-        end = RunEnd::Interrupted;
+    if (outOfMemory)
+        return RunEnd::OutOfMemory;
+    if ((end == RunEnd::Finished || end == RunEnd::Interrupted) && Interrupted())
+        return RunEnd::Interrupted;
+    if (end == RunEnd::Finished && nulInList)
+        return RunEnd::NulInList;
     return end;
 }
 

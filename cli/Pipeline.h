@@ -3,8 +3,10 @@
 // so a list of any length takes the same memory.
 //
 // One thread reads the sources, N workers run the jobs, and the calling
-// thread delivers. A stop (Ctrl+C, or the output gone) takes effect between
-// files: no job is started after it, and the jobs under way finish.
+// thread delivers. A stop (Ctrl+C, SIGTERM, SIGHUP, the output gone) takes
+// effect between files: no job is started after it, and the jobs under way
+// finish, their results still delivered. Memory that runs out on any thread
+// stops the run the same way.
 #pragma once
 
 #include "cli/FileResult.h"
@@ -16,14 +18,21 @@
 namespace cli {
 
 struct Delivery {
-    // Each result in order; false stops the run (the output is gone).
+    // Each result in order, also those of files that finish after a stop;
+    // false stops the run (the output is gone).
     std::function<bool(const FileResult&)> result;
     // After each batch of results and each wait for one: at least every
-    // tenth of a second while the run goes on.
-    std::function<void()> tick;
+    // tenth of a second while the run goes on. False stops the run too.
+    std::function<bool()> tick;
 };
 
-enum class RunEnd { Finished, Interrupted, Stopped };
+enum class RunEnd {
+    Finished,
+    Interrupted,   // a request to stop (StopReason says which)
+    Stopped,       // by the delivery: the output is gone
+    NulInList,     // a list read by lines holds a NUL: what came before it was run
+    OutOfMemory,
+};
 
 // Two files with the same path never run at once: the later waits, so that
 // the one run does not see the other's lock.

@@ -29,6 +29,16 @@ bool Sources::Argument(const std::string& path, const std::function<bool(Task&&)
         task.origin = Origin::Walk;
         return take(std::move(task));
     };
+    // A link met under the folder is passed over unless -L: through it the
+    // walk would correct a file outside the tree it was given.
+    walk.link = [&](const std::string& link) {
+        Task task;
+        task.path = link;
+        task.origin = Origin::Walk;
+        task.ready = true;
+        task.result = PassedOverLink(link);
+        return take(std::move(task));
+    };
     walk.unreadable = [&](const CFileException& folder) {
         Task task;
         task.path = folder.m_strFileName;
@@ -40,7 +50,7 @@ bool Sources::Argument(const std::string& path, const std::function<bool(Task&&)
     return platform::WalkJpegFiles(path, m_follow, walk);
 }
 
-bool Sources::Run(const std::function<bool(Task&&)>& take, const std::function<void()>& pause)
+bool Sources::Run(const std::function<bool(Task&&)>& take, const std::function<bool()>& pause)
 {
     for (const std::string& path : m_paths)
         if (!Argument(path, take))
@@ -52,10 +62,23 @@ bool Sources::Run(const std::function<bool(Task&&)>& take, const std::function<v
     try {
         while (m_list->Next(task.path)) {
             task.origin = Origin::List;
+            if (m_list->Cut()) {
+                // Only its start is shown, and memory holds no more of it
+                // than the system's longest path.
+                if (task.path.size() > kCutPathShown)
+                    task.path.resize(kCutPathShown);
+                task.path += "...";
+                task.ready = true;
+                task.result.path = task.path;
+                task.result.reason = SystemErrorText(NameTooLongError());
+            }
             if (!take(std::move(task)))
                 return false;
             task = Task();
         }
+    } catch (const ListHoldsNul&) {
+        m_nulInList = true;
+        return false;
     } catch (const ListError& e) {
         task = Task();
         task.path = m_listPath;

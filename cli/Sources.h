@@ -29,8 +29,12 @@ public:
 
     // Hands each task to take, in order; take returns false to stop there.
     // False when stopped. pause runs before the list's input is read, which
-    // may wait for its writer.
-    bool Run(const std::function<bool(Task&&)>& take, const std::function<void()>& pause = {});
+    // may wait for its writer; false from it ends the list there. A list
+    // line longer than the system's longest path is a failed task, with the
+    // line's start for its path.
+    bool Run(const std::function<bool(Task&&)>& take, const std::function<bool()>& pause = {});
+    // Whether Run stopped at a NUL byte in a list read by lines.
+    bool NulInList() const { return m_nulInList; }
 
 private:
     bool Argument(const std::string& path, const std::function<bool(Task&&)>& take);
@@ -40,6 +44,10 @@ private:
     bool m_follow;
     std::string m_listPath;
     std::unique_ptr<PathList> m_list;
+    bool m_nulInList = false;
 };
+
+// How much of a list line that is too long is shown.
+constexpr std::size_t kCutPathShown = 256;
 
 }  // namespace cli

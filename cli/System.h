@@ -1,6 +1,7 @@
 // What the command line asks of the system besides files: its standard
-// streams, Ctrl+C, and the words for a system error. One implementation for
-// POSIX and one for Windows.
+// streams, the requests to stop (Ctrl+C, SIGTERM, SIGHUP, a console closed),
+// and the words for a system error. One implementation for POSIX and one for
+// Windows.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,30 @@ bool IsTerminal(Channel channel);
 // system's error in error for anything else.
 WriteStatus Write(Channel channel, const char* text, std::size_t size, long& error);
 
-// Ctrl+C (and Ctrl+Break) no longer end the program: from then on
-// Interrupted() is true. A write to a closed pipe no longer ends it either.
+// What asked the program to stop: Ctrl+C (SIGINT; Ctrl+Break on Windows),
+// SIGTERM (on Windows the end of the session), SIGHUP (the terminal gone; on
+// Windows the console window closed).
+enum class StopRequest { None, Interrupt, Terminate, HangUp };
+
+// From here on a request to stop no longer ends the program: the first one is
+// kept (StopReason) and Interrupted() is true, and the run stops between
+// files, never between a file's two values. A later request cannot end the
+// program either. One the program was started ignoring (nohup) stays
+// ignored. A write to a closed pipe no longer ends the program.
 void CatchInterruptAndClosedPipes();
 bool Interrupted();
+StopRequest StopReason();
+// "Ctrl+C", "SIGTERM", ...: what the message names.
+const char* StopWords(StopRequest request);
+// The exit status after a stop: 128 + the signal's number (130, 143, 129).
+int StopStatus(StopRequest request);
+// Keeps the requests away from the calling thread, so that they reach the
+// thread that runs the program (the threads it starts call this).
+void KeepStopRequestsAway();
+// The run has finished its files and said so. On Windows a console being
+// closed, which ends the program as soon as its handler returns, waits for
+// this (a few seconds at most).
+void RunEnded();
 
 // A stream of bytes: standard input or a file, read from its start.
 class Input {

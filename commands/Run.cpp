@@ -10,9 +10,11 @@
 #include "res/Strings.h"
 #include "res/resource.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -135,10 +137,43 @@ void CExifToolDlg::TakeResult(CFileRun& run, FileRunResult& result, RunTally& ta
     }
 }
 
+namespace {
+
+std::exception_ptr FlushWhilePumping(CWrittenFiles& written)
+{
+    std::exception_ptr failure;
+    if (!written.Pending()) {
+        try {
+            written.Flush();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return failure;
+    }
+    std::atomic<bool> done{false};
+    std::thread flush([&] {
+        try {
+            written.Flush();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    while (!done)
+        platform::PumpEvents(kPumpMs);
+    flush.join();
+    return failure;
+}
+
+}  // namespace
+
 CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mode)
 {
+    // Declared before the run, whose worker notes each file it writes here.
+    CWrittenFiles written;
     JobOptions options;
     options.mode = mode;
+    options.written = &written;
     CFileRun run(options);
     BeginRun(run, mode);
     struct EndOnLeaving {
@@ -178,6 +213,11 @@ CExifToolDlg::RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mo
     // The last file opened stays the current file's image.
     if (std::unique_ptr<CExifImage> image = run.TakeLastImage())
         g_pExifImage = std::move(image);
+    // What was written reaches the disk before "Finish Correcting!" says it
+    // is done; the window keeps answering meanwhile.
+    std::exception_ptr flushFailure = FlushWhilePumping(written);
+    if (flushFailure && !tally.failure)
+        tally.failure = flushFailure;
     tally.bStopped = run.StopRequested() && tally.nDone < nCount && !tally.failure;
     return tally;
 }

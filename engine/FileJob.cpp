@@ -80,7 +80,7 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
         Measure(path, options, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
             WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
-                           report.frameWidth, report.frameHeight, options.keepModified);
+                           report.frameWidth, report.frameHeight, options.keepModified, options.written);
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {

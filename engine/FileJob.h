@@ -13,6 +13,7 @@
 
 #include "exif/ExifImage.h"
 #include "jpeg/JpegProbe.h"
+#include "platform/files/WrittenFiles.h"
 
 #include <cstdint>
 #include <exception>
@@ -37,6 +38,7 @@ struct JobOptions {
     JobMode mode = JobMode::Check;
     bool keepImage = false;     // hand back the measured image (what the dialog keeps)
     bool keepModified = false;  // put a corrected file's modification time back
+    CWrittenFiles* written = nullptr;  // where each corrected file is noted, to be flushed
 };
 
 struct FileReport {
@@ -74,4 +76,5 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept;
 // the image was measured from, unchanged. Throws CFileException (cause 11 for
 // a file that changed).
 void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
-                    std::int32_t width, std::int32_t height, bool keepModified);
+                    std::int32_t width, std::int32_t height, bool keepModified,
+                    CWrittenFiles* written = nullptr);

@@ -2,6 +2,7 @@
 // fields, in the file's byte order and each entry's width, into the file
 // that was measured, whole or not at all.
 #include "engine/FileJob.h"
+#include "engine/WriteSeam.h"
 
 #include "exif/ExifSegments.h"
 #include "exif/IfdEntry.h"
@@ -53,10 +54,21 @@ void Verify(const char* path, const Field& field, const unsigned char* now)
         Changed(path);
 }
 
+engine::BetweenValuesHook& Seam()
+{
+    static engine::BetweenValuesHook hook;
+    return hook;
+}
+
 }  // namespace
 
+namespace engine {
+void SetBetweenValuesHook(BetweenValuesHook hook) { Seam() = std::move(hook); }
+}  // namespace engine
+
 void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
-                    std::int32_t width, std::int32_t height, bool keepModified)
+                    std::int32_t width, std::int32_t height, bool keepModified,
+                    CWrittenFiles* written)
 {
     int nBase = 0;
     bool bBig = false;
@@ -67,11 +79,13 @@ void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd
     Prepare(path, image, heightEntryEnd, height, bBig, fields[1]);
 
     // The file opened for writing must be the file just measured: the same
-    // file, of the same length. Another program may have replaced, cut or
-    // edited it since; it then gets nothing worked out for the old bytes.
+    // file, of the same length and times. Another program may have replaced,
+    // cut or edited it since (a frame rewritten in place keeps the inode and
+    // the length, not the times); it then gets nothing worked out for the
+    // old bytes.
     CFile file(path, CFile::modeReadWrite);
-    CFileIdentity measured;
-    if (!image.GetIdentity(measured) || file.GetStatus().identity != measured
+    CFileStatus measured;
+    if (!image.GetMeasuredStatus(measured) || !file.GetStatus().SameContentsAs(measured)
         || file.GetStatus().length != image.FileLength())
         Changed(path);
 
@@ -105,6 +119,8 @@ void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd
         const unsigned char* oldWidth = now[0] + 8;
         file.Replace(fields[0].At(), fields[0].value, oldWidth, fields[0].n);
         try {
+            if (Seam())
+                Seam()(path);
             file.Replace(fields[1].At(), fields[1].value, now[1] + 8, fields[1].n);
         } catch (...) {
             // The height did not go in (and was put back): the width goes back
@@ -118,5 +134,7 @@ void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd
     }
     if (keepModified)
         file.SetModified(file.GetStatus().modified);
+    if (written)
+        written->Add(file);
     file.Close();
 }

@@ -10,6 +10,7 @@ CExifImage::CExifImage(CFile& file)
     // The length and identity the open found: one status query per file.
     m_nFileLength = file.GetStatus().length;
     m_identity = file.GetStatus().identity;
+    m_measured = file.GetStatus();
     m_bHasIdentity = true;
 }
 
@@ -28,6 +29,13 @@ bool CExifImage::GetIdentity(CFileIdentity& identity) const
 {
     if (m_bHasIdentity)
         identity = m_identity;
+    return m_bHasIdentity;
+}
+
+bool CExifImage::GetMeasuredStatus(CFileStatus& status) const
+{
+    if (m_bHasIdentity)
+        status = m_measured;
     return m_bHasIdentity;
 }
 

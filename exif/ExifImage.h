@@ -40,6 +40,9 @@ public:
     // The identity of the file the image was taken from; false for an image
     // made from bytes in memory.
     bool GetIdentity(CFileIdentity& identity) const;
+    // The whole status the open found (identity, length, times); false for
+    // an image made from bytes in memory.
+    bool GetMeasuredStatus(CFileStatus& status) const;
 
     // The n bytes (1 to 4) at image offset as one number in the given byte
     // order. False, touching nothing, when any of them lies outside the image
@@ -103,6 +106,7 @@ private:
     bool m_bAttached = true;
     bool m_bHasIdentity = false;
     CFileIdentity m_identity;
+    CFileStatus m_measured;
     mutable std::uint64_t m_nFileLength = 0;  // shrinks if the file is found shorter
     std::size_t m_nBlockSize;
     std::size_t m_nHeldBlocks;

@@ -40,7 +40,7 @@ std::vector<std::string> Walk(const std::string& folder, bool follow)
 
 }  // namespace
 
-TEST(DirectoryWalk, JpegNamesInByteOrderLinksToFoldersOnlyWhenFollowed)
+TEST(DirectoryWalk, JpegNamesInByteOrderLinksOnlyWhenFollowed)
 {
     TempDir dir;
     const std::string t = dir.path() + "/tree";
@@ -67,11 +67,21 @@ TEST(DirectoryWalk, JpegNamesInByteOrderLinksToFoldersOnlyWhenFollowed)
     if (!linked)
         return;
     EXPECT_EQ(throughLink, std::vector<std::string>{t + "/b/away" + s + "o.jpg"});
+    // Not followed: the link to a file out of the tree is passed over, and
+    // told apart.
+    EXPECT_EQ(Walk(t, false), plain);
+    std::vector<std::string> links;
+    platform::JpegWalk walk;
+    walk.link = [&](const std::string& link) {
+        links.push_back(link);
+        return true;
+    };
+    platform::WalkJpegFiles(t, false, walk);
+    EXPECT_EQ(links, std::vector<std::string>{t + s + "link.jpg"});
     std::vector<std::string> withFile = plain;
     withFile.push_back(t + s + "link.jpg");
-    EXPECT_EQ(Walk(t, false), withFile);
-    // Followed: the folder out of the tree is read, the one back up is not
-    // read again.
+    // Followed: the link to a file is taken, the folder out of the tree is
+    // read, the one back up is not read again.
     std::vector<std::string> followed = withFile;
     followed.insert(followed.begin() + 3, t + s + "b" + s + "away" + s + "o.jpg");
     EXPECT_EQ(Walk(t, true), followed);

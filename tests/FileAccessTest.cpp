@@ -1,6 +1,7 @@
 // Positioned reads, identity and in-place writes through the file layer, the same on every
 // platform; each platform's opens and causes have tests of their own.
 #include "platform/files/File.h"
+#include "platform/files/WrittenFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,4 +47,27 @@ TEST(FileLayer, PositionedReadsIdentityAndOverwritesInPlace)
         EXPECT_EQ(e.m_cause, CFileException::fileNotFound);  // no valid handle
     }
     EXPECT_EQ(ReadFileBytes(path), (Bytes{0, 1, 2, 3, 4, 5, 6, 7, 0xAA, 0xBB}));
+}
+
+// What a run wrote is flushed at its end without holding the files meanwhile:
+// a file noted as written opens again at once, as the same path named twice
+// in a run needs.
+TEST(FileLayer, WrittenFilesAreFlushedWithoutBeingHeld)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.jpg", Bytes(100, 1));
+    const std::string b = dir.Write("b.jpg", Bytes(100, 1));
+    CWrittenFiles written;
+    for (const std::string& path : {a, b, a}) {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        const unsigned char x = 2;
+        file.Overwrite(10, &x, 1);
+        written.Add(file);
+        file.Close();
+    }
+    EXPECT_NO_THROW(CFile(a.c_str(), CFile::modeReadWrite).Close());
+    EXPECT_NO_THROW(written.Flush());
+    EXPECT_FALSE(written.Pending());
+    EXPECT_NO_THROW(written.Flush());  // nothing left to flush
+    EXPECT_EQ(ReadFileBytes(a)[10], 2);
 }

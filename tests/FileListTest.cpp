@@ -157,6 +157,9 @@ TEST_F(FileList, DropsAddFilesAndTheJpegFilesUnderFolders)
                         && MakeFolderLink(root + "/tree/away", root + "/elsewhere");
 #ifndef _WIN32
     EXPECT_TRUE(looped);
+    // A link to a file out of the tree: passed over inside the dropped
+    // folder, taken when dropped by itself.
+    ASSERT_EQ(symlink((root + "/elsewhere/f.jpg").c_str(), (root + "/tree/link.jpg").c_str()), 0);
 #endif
 
     // A folder's files come back with the platform's separator after the dropped path.
@@ -173,6 +176,9 @@ TEST_F(FileList, DropsAddFilesAndTheJpegFilesUnderFolders)
         {"a duplicate", {root + "/one.jpg", root + "/one.jpg", root + "/ONE.JPG"}, {root + "/one.jpg"}},
         {"gone before it was read", {root + "/gone.jpg", root + "/tree/gone"}, {}},
         {"an empty folder", {root + "/tree/empty"}, {}},
+#ifndef _WIN32
+        {"a link dropped by itself", {root + "/tree/link.jpg"}, {root + "/tree/link.jpg"}},
+#endif
     };
     for (const Case& c : cases) {
         dlg.OnDeleteAll();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #ifndef _WIN32
 #include <csignal>
@@ -45,6 +46,23 @@ void WriteInPlace(const std::string& path, std::size_t at, const Bytes& bytes)
     std::fstream f(std::filesystem::u8path(path), std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(at));
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The file's modification time moved on by a second: a rewrite within the
+// file system's clock tick would keep it.
+void Touch(const std::string& path)
+{
+    const std::filesystem::path p = std::filesystem::u8path(path);
+    std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(1));
+}
+
+// Where the frame header's height lies (SOF0: marker, length, precision).
+std::size_t FrameHeightAt(const Bytes& file)
+{
+    for (std::size_t i = 2; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+            return i + 5;
+    return 0;
 }
 
 // The value fields of a DimensionsTiff block in the file, after "Exif\0\0".
@@ -87,8 +105,34 @@ TEST_F(WriteFault, AFileChangedSinceItWasMeasuredIsNotWritten)
         {"height value changed in place",
          [&](const std::string& p) { WriteInPlace(p, HeightField(original), {0x00, 0x00, 0x00, 0x02}); },
          false},
+        // Same inode, same length, same entries: only the times tell.
+        {"the frame rewritten in place",
+         [&](const std::string& p) {
+             WriteInPlace(p, FrameHeightAt(original), {0x00, 0x20});
+             Touch(p);
+         },
+         false},
         {"rewritten in place with the same bytes",
-         [&](const std::string& p) { WriteInPlace(p, 0, original); }, true},
+         [&](const std::string& p) {
+             WriteInPlace(p, 0, original);
+             Touch(p);
+         },
+         false},
+#ifndef _WIN32
+        // The modification time put back, as some copying tools do: the
+        // change time, which nothing can set, still moves on (past the
+        // clock's tick, which the wait makes sure of).
+        {"the frame rewritten in place, its time put back",
+         [&](const std::string& p) {
+             const auto p8 = std::filesystem::u8path(p);
+             const auto before = std::filesystem::last_write_time(p8);
+             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+             WriteInPlace(p, FrameHeightAt(original), {0x00, 0x20});
+             std::filesystem::last_write_time(p8, before);
+         },
+         false},
+#endif
+        {"opened and closed, nothing written", [&](const std::string& p) { ReadFileBytes(p); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,22 +168,6 @@ std::string BoxTexts(const std::vector<RecordedBox>& boxes)
     for (const RecordedBox& box : boxes)
         all += (all.empty() ? "" : " | ") + box.text;
     return all;
-}
-
-// PixelXDimension in IFD0 and PixelYDimension in an Exif IFD 5000 bytes on,
-// so that the two values go in with two writes.
-constexpr std::uint32_t kFarExifIfd = 8 + 2 + 2 * 12 + 4 + 5000;
-Bytes FarApartJpeg()
-{
-    ByteWriter w(true);
-    w.str("MM").u16(42).u32(8).u16(2);
-    PutEntry(w, {0xA002, kLong, 1, 1});
-    PutEntry(w, {0x8769, kLong, 1, kFarExifIfd});
-    w.u32(0).fill(5000);
-    w.u16(1);
-    PutEntry(w, {0xA003, kLong, 1, 1});
-    w.u32(0);
-    return MakeJpeg(40, 30, ExifPayload(w.bytes()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +16,17 @@ namespace {
 
 int Fd(Channel channel) { return channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO; }
 
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// All it does is note the first request: the run looks at it between files.
+extern "C" void OnStopSignal(int signal)
+{
+    int none = 0;
+    g_stopSignal.compare_exchange_strong(none, signal);
+}
 
 class FdInput : public Input {
 public:
@@ -68,12 +76,22 @@ WriteStatus Write(Channel channel, const char* text, std::size_t size, long& err
 
 void CatchInterruptAndClosedPipes()
 {
-    // SA_RESTART: the file calls under way on other threads go on.
-    struct sigaction interrupt {};
-    interrupt.sa_handler = OnInterrupt;
-    interrupt.sa_flags = SA_RESTART;
-    sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, nullptr);
+    // SA_RESTART: the file calls under way go on. The handler stays for the
+    // whole run, so a second request cannot end the program inside a write
+    // either.
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    for (const int signal : kStopSignals)
+        sigaddset(&stop.sa_mask, signal);
+    for (const int signal : kStopSignals) {
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
+            && current.sa_handler == SIG_IGN)
+            continue;  // nohup, or a background job of a shell
+        sigaction(signal, &stop, nullptr);
+    }
     // A closed pipe is seen as EPIPE on the write instead.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -81,7 +99,46 @@ void CatchInterruptAndClosedPipes()
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-bool Interrupted() { return g_interrupted.load(); }
+bool Interrupted() { return g_stopSignal.load() != 0; }
+
+StopRequest StopReason()
+{
+    switch (g_stopSignal.load()) {
+    case 0: return StopRequest::None;
+    case SIGTERM: return StopRequest::Terminate;
+    case SIGHUP: return StopRequest::HangUp;
+    default: return StopRequest::Interrupt;
+    }
+}
+
+const char* StopWords(StopRequest request)
+{
+    switch (request) {
+    case StopRequest::Terminate: return "SIGTERM";
+    case StopRequest::HangUp: return "SIGHUP";
+    default: return "Ctrl+C";
+    }
+}
+
+int StopStatus(StopRequest request)
+{
+    switch (request) {
+    case StopRequest::Terminate: return 128 + SIGTERM;
+    case StopRequest::HangUp: return 128 + SIGHUP;
+    default: return 128 + SIGINT;
+    }
+}
+
+void KeepStopRequestsAway()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kStopSignals)
+        sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void RunEnded() {}
 
 std::unique_ptr<Input> OpenInput(const std::string& path, long& error)
 {

@@ -19,13 +19,26 @@ bool IsConsole(HANDLE h)
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
 
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_stop{0};  // a StopRequest
+HANDLE g_runEnded = nullptr;
 
+// The system calls this on a thread of its own. Ctrl+C and Ctrl+Break only
+// ask; a closed console, a logoff or a shutdown end the program as soon as
+// this returns (about 5 s at most are granted), so it waits for the run to
+// finish the files in hand and say so.
 BOOL WINAPI OnControl(DWORD type)
 {
-    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
+    StopRequest request = StopRequest::Interrupt;
+    if (type == CTRL_CLOSE_EVENT)
+        request = StopRequest::HangUp;
+    else if (type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT)
+        request = StopRequest::Terminate;
+    else if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
         return FALSE;
-    g_interrupted.store(true);
+    int none = 0;
+    g_stop.compare_exchange_strong(none, static_cast<int>(request));
+    if (request != StopRequest::Interrupt && g_runEnded)
+        WaitForSingleObject(g_runEnded, 4500);
     return TRUE;
 }
 
@@ -133,9 +146,43 @@ WriteStatus Write(Channel channel, const char* text, std::size_t size, long& err
     return WriteStatus::Written;
 }
 
-void CatchInterruptAndClosedPipes() { SetConsoleCtrlHandler(OnControl, TRUE); }
+void CatchInterruptAndClosedPipes()
+{
+    if (!g_runEnded)
+        g_runEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+}
 
-bool Interrupted() { return g_interrupted.load(); }
+bool Interrupted() { return g_stop.load() != 0; }
+
+StopRequest StopReason() { return static_cast<StopRequest>(g_stop.load()); }
+
+const char* StopWords(StopRequest request)
+{
+    switch (request) {
+    case StopRequest::Terminate: return "the end of the session";
+    case StopRequest::HangUp: return "closing the console";
+    default: return "Ctrl+C";
+    }
+}
+
+// The same numbers as on POSIX, so that scripts read one convention.
+int StopStatus(StopRequest request)
+{
+    switch (request) {
+    case StopRequest::Terminate: return 143;
+    case StopRequest::HangUp: return 129;
+    default: return 130;
+    }
+}
+
+void KeepStopRequestsAway() {}
+
+void RunEnded()
+{
+    if (g_runEnded)
+        SetEvent(g_runEnded);
+}
 
 std::unique_ptr<Input> OpenInput(const std::string& path, long& error)
 {

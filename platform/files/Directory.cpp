@@ -74,7 +74,8 @@ bool WalkJpegFiles(const std::string& folder, bool followLinks, const JpegWalk& 
         const Pending current = std::move(pending.back());
         pending.pop_back();
         if (!current.folder) {
-            if (walk.found && !walk.found(current.path))
+            const auto& take = current.link && !followLinks ? walk.link : walk.found;
+            if (take && !take(current.path))
                 return false;
             continue;
         }

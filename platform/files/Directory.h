@@ -15,11 +15,13 @@ enum class PathKind { Missing, File, Folder, Other };
 // Follows links; Other is anything neither a regular file nor a folder.
 PathKind GetPathKind(const std::string& path);
 
-// What a walk under a folder meets: each JPEG file, and each folder it cannot
-// read (cause and system error as a failed open would carry them). Either
-// returns false to end the walk there.
+// What a walk under a folder meets: each JPEG file, each link to a JPEG file
+// that it passes over, and each folder it cannot read (cause and system error
+// as a failed open would carry them). Each returns false to end the walk
+// there.
 struct JpegWalk {
     std::function<bool(const std::string& file)> found;
+    std::function<bool(const std::string& link)> link;
     std::function<bool(const CFileException& folder)> unreadable;
 };
 
@@ -27,9 +29,11 @@ struct JpegWalk {
 // whose name ends in ".jpg" or ".jpeg" in any letter case, in the byte order
 // of the paths (as `LC_ALL=C sort` orders them), holding one folder's names
 // at a time. The folder itself is read whatever it is reached through; below
-// it, a link to a file is taken, a link to a folder is followed only when
-// followLinks is set, as find -L does. No folder is read twice, so a link
-// that loops ends there. False when the walk was ended by a callback.
+// it, links are taken only when followLinks is set, as find -L does (and
+// chmod -R, chown -R and du pass over links met inside the walk): a link to
+// a file then goes to walk.link, a link to a folder is not read. No folder is
+// read twice, so a link that loops ends there. False when the walk was ended
+// by a callback.
 bool WalkJpegFiles(const std::string& folder, bool followLinks, const JpegWalk& walk);
 
 // The same, the files appended to files; folders that cannot be read are

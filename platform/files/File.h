@@ -28,6 +28,15 @@ struct CFileStatus {
     // Modification time in nanoseconds since 1970 (on Windows in steps of
     // 100 ns, the system's own).
     std::int64_t modified = 0;
+    // Status change time, the same way; 0 where the query does not give it
+    // (Windows). Together with the modification time it tells a file
+    // rewritten in place, same inode and length, from the one measured.
+    std::int64_t changed = 0;
+
+    bool SameContentsAs(const CFileStatus& o) const
+    {
+        return identity == o.identity && length == o.length && modified == o.modified && changed == o.changed;
+    }
 };
 
 class CFile {
@@ -74,6 +83,8 @@ public:
     const std::string& GetFilePath() const { return m_strFilePath; }
 
 private:
+    friend class CWrittenFiles;
+
     intptr_t m_hFile;           // backend handle; -1 when closed
     std::string m_strFilePath;  // full path, for write failures
     CFileStatus m_status;

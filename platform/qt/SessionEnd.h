@@ -1,8 +1,10 @@
 // The end of the user's session reaching the main dialog as it does on
-// Windows (WM_ENDSESSION): the SIGTERM that logging out sends to every
-// process of the session (or SIGHUP, when the terminal that started it
-// goes). The dialog then finishes the file in hand, stops and closes,
-// instead of the program being killed in the middle of a write.
+// Windows (WM_ENDSESSION): the SIGTERM that logging out (or a service
+// manager) sends, SIGHUP when the terminal that started it goes, and Ctrl+C
+// (SIGINT) in that terminal. The dialog then finishes the file in hand, stops
+// and closes, instead of the program being killed in the middle of a write.
+// The handlers stay for the program's life, so a second signal cannot end it
+// inside a write either; one it was started ignoring (nohup) stays ignored.
 #pragma once
 
 class QApplication;

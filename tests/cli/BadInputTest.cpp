@@ -1,15 +1,19 @@
 // quorvale-cli given what it must refuse, pass over or report, and stopped
 // from outside: Ctrl+C, and a reader that goes away.
 #include "cli/CliRun.h"
+#include "cli/Format.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -168,4 +172,173 @@ TEST(CliBadInput, AClosedPipeEndsTheRunQuietly)
     const ProgramRun run = child.Wait();
     EXPECT_EQ(run.status, 141);
     EXPECT_EQ(run.err, "");
+}
+
+// Lists as they come wrong: each read as written, no file worked on that the
+// list does not name, nothing after a NUL touched, and no line so long that
+// it takes the memory.
+TEST(CliBadInput, ListsAreReadAsWritten)
+{
+    TempDir dir;
+    const Bytes stale = MakeExifJpeg(64, 48, 1, 1);
+    const Bytes fixed = MakeExifJpeg(64, 48, 64, 48);
+    const std::string a = dir.Write("a.jpg", stale);
+    const std::string b = dir.Write("b.jpg", stale);
+    const std::string c = dir.Write("c.jpg", stale);
+    const std::string huge(300000, 'x');
+    const std::string cut = std::string(256, 'x') + "...";
+    auto row = [](const std::string& outcome, const std::string& middle, const std::string& path) {
+        std::string text = middle;
+        if (text.size() < 20)
+            text.resize(20, ' ');
+        return outcome + std::string(9 - outcome.size() + 3, ' ') + text + "   " + path;
+    };
+    const std::string corrected = "1x1 -> 64x48";
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string list;
+        int status;
+        std::vector<std::string> out;
+        std::string errStart;
+        std::vector<bool> touched;  // a, b, c
+    } cases[] = {
+        {"a NUL without -0: what came before runs, nothing from its line on", {},
+         a + "\n" + b + nul + "junk\n" + c + "\n", 2, {row("corrected", corrected, a)},
+         "quorvale-cli: the list holds NUL bytes; use -0", {true, false, false}},
+        {"find -print0 read without -0", {}, a + nul + b + nul, 2, {},
+         "quorvale-cli: the list holds NUL bytes; use -0", {false, false, false}},
+        {"an over-long line, then more", {}, a + "\n" + huge + "\n" + b + "\n", 1,
+         {row("corrected", corrected, a), row("failed", "File name too long", cut), row("corrected", corrected, b)},
+         "2 corrected, 0 right, 0 skipped, 1 failed", {true, true, false}},
+        {"an over-long name with -0", {"-0"}, a + nul + huge + nul + c + nul, 1,
+         {row("corrected", corrected, a), row("failed", "File name too long", cut), row("corrected", corrected, c)},
+         "2 corrected", {true, false, true}},
+        {"empty lines", {}, "\n\n" + b + "\n\n\n", 0, {row("corrected", corrected, b)}, "1 corrected",
+         {false, true, false}},
+        // A Windows line end is a name's last character on Linux.
+        {"CRLF", {}, c + "\r\n", 1, {row("failed", "No such file or directory", c + "\\r")}, "0 corrected",
+         {false, false, false}},
+    };
+    for (const Case& c0 : cases) {
+        for (const std::string& path : {a, b, c})
+            WriteFileBytes(path, stale);
+        std::vector<std::string> args = {"correct", "--files-from", "-"};
+        args.insert(args.end(), c0.options.begin(), c0.options.end());
+        const ProgramRun run = RunCli(args, c0.list);
+        EXPECT_EQ(run.status, c0.status) << c0.name;
+        EXPECT_EQ(Lines(run.out), c0.out) << c0.name;
+        EXPECT_EQ(run.err.compare(0, c0.errStart.size(), c0.errStart), 0) << c0.name << ": " << run.err;
+        const std::string paths[] = {a, b, c};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ReadFileBytes(paths[i]) == fixed, c0.touched[static_cast<std::size_t>(i)]) << c0.name << " " << i;
+    }
+
+    // Devices: an empty one is an empty list; endless zeros are NULs without
+    // -0, and with -0 an endless run of empty names that a signal stops.
+    ProgramRun run = RunCli({"check", "--files-from", "/dev/null"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    run = RunCli({"check", "--files-from", "/dev/zero"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Lines(run.err).at(0), "quorvale-cli: the list holds NUL bytes; use -0");
+    ProgramCall call;
+    call.args = {"check", "--files-from", "/dev/zero", "-0"};
+    Child child(CliProgram(), call);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.Signal(SIGTERM);
+    run = child.Wait();
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 143);
+    EXPECT_EQ(Lines(run.err).at(0), "quorvale-cli: stopped by SIGTERM");
+}
+
+// Each signal that asks a program to stop, sent while a file is held between
+// its two values: the file is finished whole, no other is begun, and the run
+// ends with its summary and the signal's status. Sent twice: the second
+// cannot end the program inside the write either.
+TEST(CliBadInput, EverySignalStopsBetweenFilesNeverBetweenTwoValues)
+{
+    const Bytes stale = FarApartJpeg(1, 1);
+    const Bytes fixed = FarApartJpeg(40, 30);
+    const struct {
+        int signal;
+        const char* words;
+        int status;
+    } cases[] = {{SIGINT, "Ctrl+C", 130}, {SIGTERM, "SIGTERM", 143}, {SIGHUP, "SIGHUP", 129}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string a = dir.Write("a.jpg", stale);
+        const std::string b = dir.Write("b.jpg", stale);
+        const std::string marker = dir.path() + "/held";
+        ProgramCall call;
+        call.args = {marker, "correct", "--json", "--jobs", "1", a, b};
+        Child child(ProgramBeside("quorvale_cli_held"), call);
+        for (int waited = 0; waited < 60000 && !std::filesystem::exists(marker); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(std::filesystem::exists(marker)) << c.words;
+        child.Signal(c.signal);
+        child.Signal(c.signal);
+        const ProgramRun run = child.Wait();
+        EXPECT_EQ(run.status, c.status) << c.words;
+        EXPECT_EQ(ReadFileBytes(a), fixed) << c.words;
+        EXPECT_EQ(ReadFileBytes(b), stale) << c.words;
+        ASSERT_EQ(Lines(run.out).size(), 1u) << c.words << run.out;
+        EXPECT_EQ(JsonField(run.out, "outcome"), "corrected");
+        EXPECT_EQ(Lines(run.err), (std::vector<std::string>{std::string("quorvale-cli: stopped by ") + c.words,
+                                                            Lines(run.err).back()}))
+            << c.words;
+        const std::string summary = "1 corrected, 0 right, 0 skipped, 0 failed in ";
+        EXPECT_EQ(Lines(run.err).back().substr(0, summary.size()), summary) << c.words;
+    }
+}
+
+// Output into a full disk: the run stops at once, the files in hand are
+// finished, and standard error counts every file corrected, written out or not.
+TEST(CliBadInput, OutputThatCannotBeWrittenStopsTheRunAndSaysSo)
+{
+    TempDir dir;
+    const Bytes stale = MakeExifJpeg(16, 8, 1, 1);
+    const Bytes fixed = MakeExifJpeg(16, 8, 16, 8);
+    constexpr int kFiles = 3000;  // far more lines than one write of the output
+    std::string list;
+    for (int i = 0; i < kFiles; ++i)
+        list += dir.Write("f" + std::to_string(i) + ".jpg", stale) + "\n";
+    WriteFileBytes(dir.path() + "/list", Bytes(list.begin(), list.end()));
+
+    ProgramCall call;
+    call.args = {"-c", "exec \"$0\" \"$@\" > /dev/full", CliProgram(), "correct", "--json", "--jobs", "4",
+                 "--files-from", dir.path() + "/list"};
+    const ProgramRun run = RunProgram("/bin/sh", call);
+    int onDisk = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        const Bytes now = ReadFileBytes(dir.path() + "/f" + std::to_string(i) + ".jpg");
+        ASSERT_TRUE(now == fixed || now == stale) << i;
+        onDisk += now == fixed ? 1 : 0;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(onDisk, kFiles);
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), 2u) << run.err;
+    EXPECT_EQ(err[0], "quorvale-cli: writing the output: No space left on device; stopped, " +
+                          cli::Grouped(static_cast<std::uint64_t>(onDisk)) + " files corrected in all; the output is incomplete");
+    EXPECT_EQ(err[1].substr(0, err[1].find(' ')), cli::Grouped(static_cast<std::uint64_t>(onDisk)));
+}
+
+// Memory that runs out (here the threads' stacks under a small address space)
+// ends the run with a message and exit 1, never with an abort.
+TEST(CliBadInput, OutOfMemoryEndsTheRunWithAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    TempDir dir;
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(64, 48, 1, 1));
+    ProgramCall call;
+    call.args = {"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"", CliProgram(), "check", "--jobs", "256", a};
+    const ProgramRun run = RunProgram("/bin/sh", call);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).at(0), "quorvale-cli: out of memory; stopped");
+#endif
 }

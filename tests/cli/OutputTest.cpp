@@ -2,6 +2,7 @@
 // order given whatever the number of threads, and what it leaves of a file.
 #include "cli/CliRun.h"
 #include "cli/Fixtures.h"
+#include "cli/Format.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #ifndef _WIN32
@@ -110,6 +112,85 @@ TEST(CliOutput, ColumnsAndJsonForEveryOutcome)
         if (before != "corrected") {
             EXPECT_EQ(ReadFileBytes(dir.path() + "/" + CliFixtures()[i].name), CliFixtures()[i].bytes) << i;
         }
+    }
+}
+
+namespace {
+
+// The name a column's path stands for: the escapes read back.
+std::string Unescape(const std::string& shown)
+{
+    std::string out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != '\\' || i + 1 >= shown.size()) {
+            out += shown[i];
+            continue;
+        }
+        const char kind = shown[++i];
+        if (kind == 'n' || kind == 't' || kind == 'r') {
+            out += kind == 'n' ? '\n' : kind == 't' ? '\t' : '\r';
+        } else if (kind == '\\') {
+            out += '\\';
+        } else if (kind == 'x') {
+            out += static_cast<char>(std::stoul(shown.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else if (kind == 'u') {
+            const unsigned long c = std::stoul(shown.substr(i + 1, 4), nullptr, 16);
+            if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+            } else {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            }
+            out += static_cast<char>(0x80 | (c & 0x3F));
+            i += 4;
+        } else {
+            out += '\\';
+            out += kind;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every name gets its own column text, which a terminal shows as it is and
+// which reads back to that name alone.
+TEST(CliOutput, ColumnPathsAreUnambiguousAndSafeOnATerminal)
+{
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"new\nline.jpg", "new\\nline.jpg"},
+        {"0xff\xff.jpg", "0xff\\xff.jpg"},
+        {"csi\xc2\x9b" "31m.jpg", "csi\\u009b31m.jpg"},        // U+009B, a terminal's CSI
+        {"gpj.\xe2\x80\xae" "evil.jpg", "gpj.\\u202eevil.jpg"},  // U+202E, right-to-left override
+        {"\xd8\x9c\xe2\x80\x8e\xe2\x81\xa6\xe2\x81\xa9.jpg", "\\u061c\\u200e\\u2066\\u2069.jpg"},
+        {"\x1b[2J\x7f.jpg", "\\x1b[2J\\x7f.jpg"},
+        {"相片 é.jpg", "相片 é.jpg"},  // printable text as it is
+        {"\xe2\x80\xaf.jpg", "\xe2\x80\xaf.jpg"},  // U+202F, a space that steers nothing
+#ifndef _WIN32
+        // The backslash is doubled, so no name can look like an escape.
+        {"new\\nline.jpg", "new\\\\nline.jpg"},
+        {"0xff\\xff.jpg", "0xff\\\\xff.jpg"},
+        {"a\\u202e.jpg", "a\\\\u202e.jpg"},
+        {"\\", "\\\\"},
+#endif
+    };
+    std::set<std::string> seen;
+    for (const auto& c : cases) {
+        cli::FileResult result;
+        result.path = c.name;
+        result.verdict = cli::Verdict::Failed;
+        result.reason = "x";
+        const std::string line = cli::TextLine(result, JobMode::Correct);
+        const std::string shown = line.substr(35, line.size() - 36);
+        EXPECT_EQ(shown, c.shown) << c.shown;
+        EXPECT_EQ(Unescape(shown), c.name) << c.shown;
+        EXPECT_TRUE(seen.insert(shown).second) << c.shown;
+        for (const unsigned char ch : shown)
+            EXPECT_TRUE(ch >= 0x20 && ch != 0x7F) << c.shown;
     }
 }
 
@@ -294,7 +375,7 @@ TEST(CliOutput, KeepMtimePutsTheModificationTimeBack)
     EXPECT_NE(TimesOf(moved).modified.tv_sec, old.modified.tv_sec);
 }
 
-TEST(CliOutput, RecursiveFollowsLinksToFoldersOnlyWithL)
+TEST(CliOutput, RecursiveTakesLinksUnderTheFolderOnlyWithL)
 {
     TempDir dir;
     const std::string d = dir.path();
@@ -318,9 +399,11 @@ TEST(CliOutput, RecursiveFollowsLinksToFoldersOnlyWithL)
     const std::string t = d + "/tree";
     std::vector<std::string> plain = {row("right", "64x48", t + "/B.jpg"), row("right", "64x48", t + "/b-c.jpg"),
                                       row("right", "64x48", t + "/b.jpg"), row("right", "64x48", t + "/b/x.JPEG"),
-                                      row("right", "64x48", t + "/link.jpg"),
+                                      row("skipped", "link", t + "/link.jpg"),
                                       row("failed", "Permission denied", t + "/locked")};
+    // With -L the link to a file is taken, and the links to folders followed.
     std::vector<std::string> followed = plain;
+    followed[4] = row("right", "64x48", t + "/link.jpg");
     followed.insert(followed.begin() + 1, row("right", "64x48", t + "/away/o.jpg"));
     // Through b/up, the whole folder again: the tree itself is met once more
     // and not read twice, elsewhere/ is already read through away/.

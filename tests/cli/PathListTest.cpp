@@ -26,13 +26,14 @@ private:
     std::size_t m_at = 0;
 };
 
-std::vector<std::string> ReadAll(const std::string& text, char separator, std::size_t step)
+std::vector<std::string> ReadAll(const std::string& text, char separator, std::size_t step,
+                                 std::size_t maxLength = std::size_t{1} << 20)
 {
-    cli::PathList list(std::make_unique<Trickle>(text, step), separator);
+    cli::PathList list(std::make_unique<Trickle>(text, step), separator, maxLength);
     std::vector<std::string> paths;
     std::string path;
     while (list.Next(path))
-        paths.push_back(path);
+        paths.push_back(list.Cut() ? path + "<cut>" : path);
     return paths;
 }
 
@@ -53,6 +54,30 @@ TEST(PathList, PathsAcrossReadsAndBuffers)
     EXPECT_EQ(ReadAll("", '\n', 1), std::vector<std::string>{});
     EXPECT_EQ(ReadAll("a\r\n", '\n', 1),
               std::vector<std::string>{cli::kListLinesMayEndInReturn ? "a" : "a\r"});
+}
+
+TEST(PathList, LongLinesAreCutAndANulWithoutDashZeroStopsTheList)
+{
+    for (std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
+        // Kept only up to the limit, and the list goes on after it.
+        EXPECT_EQ(ReadAll("abc\n" + std::string(200000, 'x') + "\nlast\n", '\n', step, 8),
+                  (std::vector<std::string>{"abc", "xxxxxxxx<cut>", "last"}))
+            << step;
+        EXPECT_EQ(ReadAll(std::string("12345678\0" "123456789\0", 19), '\0', step, 8),
+                  (std::vector<std::string>{"12345678", "12345678<cut>"}))
+            << step;
+        // The line holding the NUL is not handed out, nor any after it.
+        std::vector<std::string> got;
+        cli::PathList list(std::make_unique<Trickle>(std::string("a\nb\0c\nd\n", 8), step), '\n');
+        std::string path;
+        EXPECT_THROW(
+            {
+                while (list.Next(path))
+                    got.push_back(path);
+            },
+            cli::ListHoldsNul);
+        EXPECT_EQ(got, std::vector<std::string>{"a"}) << step;
+    }
 }
 
 TEST(Options, FormsOfTheSameCommandLine)

@@ -52,7 +52,9 @@ Child::Child(const std::string& program, const ProgramCall& call) : m_timeoutSec
         dup2(out[1], 1);
         dup2(err[1], 2);
         signal(SIGPIPE, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
+        // As a terminal's program starts, whatever this test was started with.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+            signal(sig, SIG_DFL);
         if (!call.folder.empty() && chdir(call.folder.c_str()) != 0)
             _exit(126);
         execv(program.c_str(), pointers.data());

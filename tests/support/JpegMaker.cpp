@@ -53,3 +53,16 @@ Bytes MakeExifJpeg(int width, int height, std::uint32_t exifW, std::uint32_t exi
 {
     return MakeJpeg(width, height, ExifPayload(DimensionsTiff(bigEndian, exifW, exifH, type)));
 }
+
+Bytes FarApartJpeg(std::uint32_t exifW, std::uint32_t exifH)
+{
+    ByteWriter w(true);
+    w.str("MM").u16(42).u32(8).u16(2);
+    PutEntry(w, {0xA002, kLong, 1, exifW});
+    PutEntry(w, {0x8769, kLong, 1, kFarExifIfd});
+    w.u32(0).fill(5000);
+    w.u16(1);
+    PutEntry(w, {0xA003, kLong, 1, exifH});
+    w.u32(0);
+    return MakeJpeg(40, 30, ExifPayload(w.bytes()));
+}

@@ -18,3 +18,10 @@ Bytes MakeJpeg(int width, int height, const Bytes& app1 = {}, const JpegOptions&
 // A JPEG whose Exif dimensions say exifW x exifH while its frame is w x h.
 Bytes MakeExifJpeg(int width, int height, std::uint32_t exifW, std::uint32_t exifH,
                    bool bigEndian = true, std::uint16_t type = kLong);
+
+// A 40x30 JPEG whose PixelXDimension (in IFD0) and PixelYDimension (in an
+// Exif IFD 5000 bytes on) both say exifW x exifH and lie in different 4 KiB
+// blocks, so that the two values go in with two writes.
+Bytes FarApartJpeg(std::uint32_t exifW = 1, std::uint32_t exifH = 1);
+// The TIFF offset of that Exif IFD.
+constexpr std::uint32_t kFarExifIfd = 8 + 2 + 2 * 12 + 4 + 5000;

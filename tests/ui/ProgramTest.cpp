@@ -5,6 +5,9 @@
 // program, and the files' bytes are compared whole.
 #include "UiScript.h"
 
+#include "app/ExifToolDlg.h"
+#include "engine/WriteSeam.h"
+#include "platform/WinApp.h"
 #include "platform/WinTypes.h"
 
 #include "res/resource.h"
@@ -18,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -164,4 +171,63 @@ TEST(Program, StartsWithItsArgumentsListed)
     EXPECT_EQ(ReadFileBytes(notUtf8), MakeExifJpeg(8, 8, 8, 8));
     EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 40, 30, false));
     EXPECT_EQ(ReadFileBytes(chinese), MakeExifJpeg(32, 16, 32, 16));
+}
+
+namespace {
+
+// Clicks "ExifTag Correct" and nothing else: a signal during the run must
+// stop it and end the program.
+void CorrectOnly(QWidget* w)
+{
+    uitest::WhenBoxShown([](QMessageBox* box) {
+        g_session->boxes.push_back(box->text().toStdString());
+        uitest::Dismiss(box);
+    });
+    Click(w, IDC_CORRECT);
+    g_session->ran = true;
+}
+
+}  // namespace
+
+// Ctrl+C in the terminal that started the program, the SIGTERM of a logout
+// or a service stop, and the SIGHUP of a terminal that goes, each sent while
+// the run holds a file between its two values: the file is finished whole,
+// no other is begun, and the program ends without "Finish Correcting!".
+TEST(Program, EverySignalStopsTheRunBetweenFilesAndEndsTheProgram)
+{
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        const Bytes stale = FarApartJpeg(1, 1);
+        const std::string a = dir.Write("a.jpg", stale);
+        const std::string b = dir.Write("b.jpg", stale);
+        std::signal(sig, SIG_DFL);  // as a program started from a terminal has it
+        bool raised = false;
+        engine::SetBetweenValuesHook([&](const char*) {
+            if (raised)
+                return;
+            raised = true;
+            kill(getpid(), sig);
+            auto* dlg = dynamic_cast<CExifToolDlg*>(AfxGetMainWnd());
+            for (int waited = 0; dlg && !dlg->IsStopping() && waited < 10000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        Session session;
+        session.drive = CorrectOnly;
+        g_session = &session;
+        std::vector<std::string> args = {"quorvale", a, b};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        QuorvaleMain(static_cast<int>(args.size()), argv.data());
+        g_session = nullptr;
+        engine::SetBetweenValuesHook(nullptr);
+
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(session.ran);
+        EXPECT_EQ(session.boxes, std::vector<std::string>{});
+        EXPECT_EQ(ReadFileBytes(a), FarApartJpeg(40, 30));
+        EXPECT_EQ(ReadFileBytes(b), stale);
+    }
 }

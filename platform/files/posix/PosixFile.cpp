@@ -150,11 +150,12 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(plat
         ThrowCause(OpenCause(err, path), err, path);
     }
 
-    // Only the fields used: a network file system's client can then answer
+    // Only the fields used (the change time comes with the attributes the
+    // modification time does): a network file system's client can then answer
     // from its cache, where the access time that every read makes stale
     // would cost a round trip to the server.
     struct statx st;
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME, &st) != 0) {
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &st) != 0) {
         const int err = errno;
         close(fd);
         Throw(err, path);
@@ -177,6 +178,7 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(plat
     m_status.identity.volume = static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor));
     m_status.identity.index = st.stx_ino;
     m_status.modified = static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
+    m_status.changed = static_cast<std::int64_t>(st.stx_ctime.tv_sec) * 1000000000 + st.stx_ctime.tv_nsec;
 }
 
 CFile::~CFile()

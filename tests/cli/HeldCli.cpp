@@ -1,0 +1,29 @@
+// quorvale-cli with a file held between its two values: the first file whose
+// values lie in different blocks stops after its width went in, announces
+// it by creating the file named by the first argument, and goes on only once
+// the program has been asked to stop. A signal that ended the program there
+// would leave that file half corrected.
+//
+//   quorvale_cli_held MARKER check|correct [OPTION]... PATH...
+#include "cli/Cli.h"
+#include "cli/System.h"
+#include "engine/WriteSeam.h"
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::string marker = argv[1];
+    engine::SetBetweenValuesHook([marker](const char*) {
+        std::ofstream(marker) << "held\n";
+        for (int waited = 0; !cli::Interrupted() && waited < 60000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    return cli::RunCli(std::vector<std::string>(argv + 2, argv + argc));
+}
