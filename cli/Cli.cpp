@@ -117,6 +117,7 @@ int RunCli(const std::vector<std::string>& args)
     JobOptions job;
     job.mode = options.mode;
     job.keepModified = options.keepModified;
+    job.includeDeclared = options.includeDeclared;
 
     const Clock::time_point start = Clock::now();
     auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };

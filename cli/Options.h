@@ -25,6 +25,7 @@ struct Options {
     bool json = false;
     bool quiet = false;       // only failures, no summary, no progress
     bool keepModified = false;
+    bool includeDeclared = false;  // correct declared sizes too
     bool nulSeparated = false;  // -0: the list's paths end in NUL, not a line end
     unsigned jobs = kDefaultJobs;
     std::vector<std::string> paths;

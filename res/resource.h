@@ -44,3 +44,7 @@
 #define IDS_COUNT_FAILED 219
 #define IDS_STOP 220
 #define IDS_ONLINE_ONLY_BOX 221
+// Sizes that declare how browsers show the image.
+#define IDS_OUTCOME_DECLARED 230
+#define IDS_OUTCOME_DECLARED_SIZE 231
+#define IDS_COUNT_DECLARED 232
