@@ -27,7 +27,7 @@ _quorvale_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--recursive --follow --files-from --null --json --quiet --jobs
-            --keep-mtime --help --version -r -L -0 -q -j -h' -- "$cur"))
+            --keep-mtime --include-declared --help --version -r -L -0 -q -j -h' -- "$cur"))
     elif [[ -z $command ]]; then
         COMPREPLY=($(compgen -W 'check correct' -- "$cur"))
     else
