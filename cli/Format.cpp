@@ -196,9 +196,8 @@ std::string SummaryLine(const Counts& counts, JobMode mode, double seconds)
                                                  : " need correcting, ";
     // Declared files are counted only where there are some.
     const std::string declared = counts.declared ? Grouped(counts.declared) + " declared, " : std::string();
-    return Grouped(counts.corrected) + first +
-           Grouped(counts.right) + " right, " + declared + Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) +
-           " failed in " + time + " s\n";
+    return Grouped(counts.corrected) + first + Grouped(counts.right) + " right, " + declared +
+           Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) + " failed in " + time + " s\n";
 }
 
 }  // namespace cli

@@ -29,11 +29,11 @@ Outcome Judge(const FileReport& report)
 
 // Sizes that differ from the frame are declared when they are what browsers
 // derive from the frame and IFD0's display density, on both axes, and both
-// entries hold a value browsers read.
+// entries hold a value browsers read (looked at last: stale files seldom
+// get that far).
 void JudgeDeclared(const CExifImage& image, FileReport& report)
 {
-    if (report.exifWidth <= 0 || report.exifHeight <= 0 || !IsPlainSizeEntry(image, report.widthEntryEnd)
-        || !IsPlainSizeEntry(image, report.heightEntryEnd))
+    if (report.exifWidth <= 0 || report.exifHeight <= 0)
         return;
     ReadDisplayDensity(image, report.density);
     std::uint64_t width = 0;
@@ -41,7 +41,8 @@ void JudgeDeclared(const CExifImage& image, FileReport& report)
     if (!DensityCorrectedSize(report.density, static_cast<std::uint32_t>(report.frameWidth),
                               static_cast<std::uint32_t>(report.frameHeight), width, height)
         || width != static_cast<std::uint64_t>(report.exifWidth)
-        || height != static_cast<std::uint64_t>(report.exifHeight))
+        || height != static_cast<std::uint64_t>(report.exifHeight)
+        || !IsPlainSizeEntry(image, report.widthEntryEnd) || !IsPlainSizeEntry(image, report.heightEntryEnd))
         return;
     report.declared = true;
     // Orientations 5 to 8 turn the image a quarter.

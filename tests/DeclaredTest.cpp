@@ -138,7 +138,9 @@ TEST(DeclaredSizes, EachCaseJudgedAndWrittenOrLeftByteForByte)
 
         JobOptions check;
         const FileReport report = RunFileJob(path.c_str(), check);
-        const Outcome expected = c.declared ? Outcome::Declared : IsRight(c) ? Outcome::Right : Outcome::NeedsCorrecting;
+        const Outcome expected = c.declared  ? Outcome::Declared
+                                 : IsRight(c) ? Outcome::Right
+                                              : Outcome::NeedsCorrecting;
         EXPECT_EQ(report.outcome, expected) << c.name;
         EXPECT_EQ(report.declared, c.declared) << c.name;
         if (c.declared) {
@@ -225,9 +227,11 @@ TEST_F(DeclaredInDialog, LeftWholeMarkedAndCountedAndPassedOverByF8)
     EXPECT_EQ(ReadFileBytes(d), MakeDensityJpeg(stale, 601, 401));
     EXPECT_EQ(dlg.m_stcStatus.GetWindowText(), "5 files: 1 corrected, 3 declared, 1 nothing to correct");
     EXPECT_EQ(dlg.m_lstFiles.GetItemMark(0), "@");
-    EXPECT_EQ(dlg.m_outcomes.Describe(0), "Declared for high-density screens: shown at 300 x 200 (frame 600 x 400, 2x)");
+    EXPECT_EQ(dlg.m_outcomes.Describe(0),
+              "Declared for high-density screens: shown at 300 x 200 (frame 600 x 400, 2x)");
     EXPECT_EQ(dlg.m_outcomes.Describe(2), "Declared display size: shown at 1200 x 800 (frame 600 x 400, 0.5x)");
-    EXPECT_EQ(dlg.m_outcomes.Describe(4), "Declared for high-density screens: shown at 200 x 300 (frame 600 x 400, 2x)");
+    EXPECT_EQ(dlg.m_outcomes.Describe(4),
+              "Declared for high-density screens: shown at 200 x 300 (frame 600 x 400, 2x)");
 
     // F8 stops at nothing wrong: only the file without Exif.
     dlg.PreTranslateKey(VK_F8, FALSE);
