@@ -135,7 +135,7 @@ inline std::uint32_t DecodeField(const std::uint8_t* field, bool big, std::uint1
 inline bool DeclaredSize(const std::uint8_t* file, std::size_t size, const Layout& layout, std::int32_t frameW,
                          std::int32_t frameH, std::int32_t exifW, std::int32_t exifH, int widthEnd, int heightEnd)
 {
-    if (!layout.valid || exifW <= 0 || exifH <= 0 || frameW <= 0 || frameH <= 0)
+    if (size <= 6 || !layout.valid || exifW <= 0 || exifH <= 0 || frameW <= 0 || frameH <= 0)
         return false;
     const std::uint8_t* image = file + 6;
     const std::size_t imageSize = size > 6 ? size - 6 : 0;

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t h = dlg->m_nImageHeight;
     const bool corrected = w != 0 && h != 0 && g_nWidthEntryEnd != 0 && g_nHeightEntryEnd != 0
                            && (dlg->m_nExifWidth != w || dlg->m_nExifHeight != h);
-    const oracle::Layout layout = oracle::LayoutOf(before.data(), before.size());
+    const oracle::Layout layout = corrected ? oracle::LayoutOf(before.data(), before.size()) : oracle::Layout();
     const bool declared = corrected && oracle::DeclaredSize(before.data(), before.size(), layout, w, h,
                                                             dlg->m_nExifWidth, dlg->m_nExifHeight,
                                                             g_nWidthEntryEnd, g_nHeightEntryEnd);
