@@ -30,6 +30,9 @@ for profile in "$@"; do
       packages+=(openbox xdotool x11-apps)
       # The validators of the desktop entry and the AppStream metainfo.
       packages+=(desktop-file-utils appstream)
+      # The browser that declared display sizes are checked against
+      # (scripts/browser-check.sh).
+      packages+=(chromium)
       ;;
     bench)
       # bench/: the benchmark and the tools it is compared with, and the

@@ -9,6 +9,8 @@ jobs=$(nproc)
 cmake -S . -B build -DQUORVALE_WERROR=ON
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+# Declared display sizes as a real browser (headless chromium) shows them.
+bash scripts/browser-check.sh build
 # The real program over a hundred thousand files: stopped part-way, then run to the end.
 bash scripts/long-run-session.sh build 100000
 

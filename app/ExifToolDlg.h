@@ -91,7 +91,7 @@ protected:
 private:
     // What a run did: its reports counted by outcome, and how it ended.
     struct RunTally {
-        std::array<int, 9> counts{};  // by Outcome
+        std::array<int, 10> counts{};  // by Outcome
         int nDone = 0;
         int nFirst = 0;  // the run's first item
         int nTotal = 0;

@@ -63,6 +63,9 @@ void COutcomes::Record(int nIndex, const FileReport& report, const std::string& 
     record.nFrameHeight = report.frameHeight;
     if (report.outcome == Outcome::Failed) {
         record.nReason = Keep(failureText);
+    } else if (report.outcome == Outcome::Declared) {
+        record.bTurned = report.shownWidth != report.exifWidth || report.shownHeight != report.exifHeight;
+        record.nReason = Keep(DensityFactorText(report.density));
     } else if (report.outcome == Outcome::NoFrame) {
         for (const JpegMessage& message : report.messages)
             if (message.kind == JpegMessage::Fatal)
@@ -100,6 +103,7 @@ const char* COutcomes::Mark(Outcome outcome)
     case Outcome::Corrected: return "+";
     case Outcome::Right: return "=";
     case Outcome::NeedsCorrecting: return "!";
+    case Outcome::Declared: return "@";
     case Outcome::NoExif:
     case Outcome::NoSizeTags:
     case Outcome::NoFrame: return "-";
@@ -138,6 +142,14 @@ std::string COutcomes::Describe(int nIndex) const
     case Outcome::NeedsCorrecting:
         return FormatRes(IDS_OUTCOME_NEEDS,
                          {n(r->nExifWidth), n(r->nExifHeight), n(r->nFrameWidth), n(r->nFrameHeight)});
+    case Outcome::Declared: {
+        // Sizes above the frame on an axis are an upscale, not a denser screen.
+        const bool bDenser = r->nExifWidth <= r->nFrameWidth && r->nExifHeight <= r->nFrameHeight;
+        const std::int32_t nShownWidth = r->bTurned ? r->nExifHeight : r->nExifWidth;
+        const std::int32_t nShownHeight = r->bTurned ? r->nExifWidth : r->nExifHeight;
+        return FormatRes(bDenser ? IDS_OUTCOME_DECLARED : IDS_OUTCOME_DECLARED_SIZE,
+                         {n(nShownWidth), n(nShownHeight), n(r->nFrameWidth), n(r->nFrameHeight), reason});
+    }
     case Outcome::NoExif:
         return FormatRes(IDS_OUTCOME_NO_EXIF, {});
     case Outcome::NoSizeTags: {

@@ -16,11 +16,12 @@ struct ItemOutcome {
     Outcome outcome = Outcome::None;
     bool bWidthFound = false;   // for NoSizeTags: which tag was there
     bool bHeightFound = false;
+    bool bTurned = false;       // for Declared: shown turned a quarter (Orientation 5 to 8)
     std::int32_t nExifWidth = 0;
     std::int32_t nExifHeight = 0;
     std::int32_t nFrameWidth = 0;
     std::int32_t nFrameHeight = 0;
-    std::uint32_t nReason = 0;  // a kept text (the library's message, a box's text); 0 for none
+    std::uint32_t nReason = 0;  // a kept text (the library's message, a box's text, a density); 0 for none
 };
 
 class COutcomes : public CListBox::ItemPresenter {

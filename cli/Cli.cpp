@@ -155,6 +155,7 @@ int Run(const std::vector<std::string>& args)
     job.keepModified = options.keepModified;
     if (!options.noSync)
         job.written = &written;
+    job.includeDeclared = options.includeDeclared;
 
     const Clock::time_point start = Clock::now();
     auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };

@@ -121,6 +121,7 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
     case Outcome::Corrected: result.verdict = Verdict::Corrected; break;
     case Outcome::Right: result.verdict = Verdict::Right; break;
     case Outcome::NeedsCorrecting: result.verdict = Verdict::NeedsCorrecting; break;
+    case Outcome::Declared: result.verdict = Verdict::Declared; break;
     case Outcome::NoExif:
         result.verdict = Verdict::Skipped;
         result.reason = "no Exif block";
@@ -148,6 +149,15 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
     case Outcome::None:
         result.reason = "not measured";
         break;
+    }
+    if (report.declared) {
+        // What browsers do with it, and with --include-declared, did until now.
+        const std::string shown = std::to_string(report.shownWidth) + "x" + std::to_string(report.shownHeight);
+        const std::string density = DensityFactorText(report.density);
+        Append(result.reason, report.outcome == Outcome::Declared ? "shown at " + shown + " (" + density + ")"
+                              : report.outcome == Outcome::Corrected
+                                  ? "declared, was shown at " + shown + " (" + density + ")"
+                                  : "declared, shown at " + shown + " (" + density + ")");
     }
     for (const JpegMessage& message : report.messages)
         if (message.kind == JpegMessage::Warning)

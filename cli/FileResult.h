@@ -1,5 +1,5 @@
 // What the command line reports of one path: the per-file job's report in
-// the command line's five outcomes, with the words for why.
+// the command line's outcomes, with the words for why.
 #pragma once
 
 #include "engine/FileJob.h"
@@ -14,6 +14,7 @@ enum class Verdict : std::uint8_t {
     Corrected,
     Right,
     NeedsCorrecting,  // check: correct would write
+    Declared,         // the sizes differ on purpose: browsers show the image at them
     Skipped,          // nothing to correct: no Exif sizes, no frame, not a file
     Failed,           // a file error
 };

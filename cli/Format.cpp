@@ -126,6 +126,7 @@ const char* OutcomeWord(Verdict verdict)
     case Verdict::Corrected: return "corrected";
     case Verdict::Right: return "right";
     case Verdict::NeedsCorrecting: return "needs correcting";
+    case Verdict::Declared: return "declared";
     case Verdict::Skipped: return "skipped";
     case Verdict::Failed: break;
     }
@@ -219,6 +220,7 @@ void Counts::Add(Verdict verdict)
     case Verdict::Corrected:
     case Verdict::NeedsCorrecting: ++corrected; break;
     case Verdict::Right: ++right; break;
+    case Verdict::Declared: ++declared; break;
     case Verdict::Skipped: ++skipped; break;
     case Verdict::Failed: ++failed; break;
     }
@@ -231,9 +233,10 @@ std::string SummaryLine(const Counts& counts, JobMode mode, double seconds)
     const char* first = mode == JobMode::Correct ? " corrected, "
                         : counts.corrected == 1  ? " needs correcting, "
                                                  : " need correcting, ";
-    return Grouped(counts.corrected) + first +
-           Grouped(counts.right) + " right, " + Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) +
-           " failed in " + time + " s\n";
+    // Declared files are counted only where there are some.
+    const std::string declared = counts.declared ? Grouped(counts.declared) + " declared, " : std::string();
+    return Grouped(counts.corrected) + first + Grouped(counts.right) + " right, " + declared +
+           Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) + " failed in " + time + " s\n";
 }
 
 }  // namespace cli

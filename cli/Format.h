@@ -36,14 +36,16 @@ std::string Grouped(std::uint64_t n);
 struct Counts {
     std::uint64_t corrected = 0;  // or, for check, needing correction
     std::uint64_t right = 0;
+    std::uint64_t declared = 0;  // sizes that differ on purpose, left as they are
     std::uint64_t skipped = 0;
     std::uint64_t failed = 0;
 
     void Add(Verdict verdict);
-    std::uint64_t Total() const { return corrected + right + skipped + failed; }
+    std::uint64_t Total() const { return corrected + right + declared + skipped + failed; }
 };
 
-// "1,204 corrected, 198,760 right, 30 skipped, 1 failed in 14.2 s"
+// "1,204 corrected, 198,760 right, 30 skipped, 1 failed in 14.2 s", with
+// "12 declared, " after right when there are some.
 std::string SummaryLine(const Counts& counts, JobMode mode, double seconds);
 
 }  // namespace cli

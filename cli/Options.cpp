@@ -92,6 +92,8 @@ Options ParseOptions(const std::vector<std::string>& args)
                 flag(options.keepModified);
             else if (name == "--no-sync")
                 flag(options.noSync);
+            else if (name == "--include-declared")
+                flag(options.includeDeclared);
             else if (name == "--null")
                 flag(options.nulSeparated);
             else if (name == "--help")
@@ -167,12 +169,16 @@ std::string HelpText()
            "); output keeps the order\n"
            "      --keep-mtime       put a corrected file's modification time back\n"
            "      --no-sync          do not wait for the corrections to reach the disk\n"
+           "      --include-declared correct declared sizes too: browsers then show those\n"
+           "                         images at their frame size, not the size declared\n"
            "  -h, --help             show this help\n"
            "      --version          show the version\n"
            "\n"
            "Each file gets one line on standard output: corrected, right, needs correcting\n"
-           "(check), skipped (nothing to correct) or failed (a file error); a summary\n"
-           "follows on standard error.\n"
+           "(check), declared, skipped (nothing to correct) or failed (a file error); a\n"
+           "summary follows on standard error. Declared: the Exif sizes are the frame\n"
+           "scaled by 72 / its XResolution and YResolution (per inch or centimetre), the\n"
+           "size browsers show it at; such a file is left as it is.\n"
            "\n"
            "Exit status: 0 no file failed, 1 a file failed, 2 usage error, 3 (check) some\n"
            "file needs correcting and none failed, 130, 143 or 129 stopped by Ctrl+C,\n"

@@ -26,6 +26,7 @@ struct Options {
     bool quiet = false;       // only failures, no summary, no progress
     bool keepModified = false;
     bool noSync = false;        // --no-sync: the corrections are not flushed to the disk at the end
+    bool includeDeclared = false;  // correct declared sizes too
     bool nulSeparated = false;  // -0: the list's paths end in NUL, not a line end
     unsigned jobs = kDefaultJobs;
     std::vector<std::string> paths;

@@ -27,7 +27,7 @@ _quorvale_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--recursive --follow --files-from --null --json --quiet --jobs
-            --keep-mtime --no-sync --help --version -r -L -0 -q -j -h' -- "$cur"))
+            --keep-mtime --no-sync --include-declared --help --version -r -L -0 -q -j -h' -- "$cur"))
     elif [[ -z $command ]]; then
         COMPREPLY=($(compgen -W 'check correct' -- "$cur"))
     else

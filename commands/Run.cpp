@@ -239,7 +239,8 @@ std::string CExifToolDlg::Summary(const RunTally& tally) const
     const int nNothing = count(Outcome::NoExif) + count(Outcome::NoSizeTags) + count(Outcome::NoFrame);
     const std::pair<unsigned, int> parts[] = {
         {IDS_COUNT_CORRECTED, count(Outcome::Corrected)}, {IDS_COUNT_RIGHT, count(Outcome::Right)},
-        {IDS_COUNT_NEEDS, count(Outcome::NeedsCorrecting)}, {IDS_COUNT_NOTHING, nNothing},
+        {IDS_COUNT_NEEDS, count(Outcome::NeedsCorrecting)}, {IDS_COUNT_DECLARED, count(Outcome::Declared)},
+        {IDS_COUNT_NOTHING, nNothing},
         {IDS_COUNT_ONLINE, count(Outcome::OnlineOnly)},     {IDS_COUNT_FAILED, count(Outcome::Failed)},
     };
     std::string counts;

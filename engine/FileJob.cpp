@@ -27,6 +27,31 @@ Outcome Judge(const FileReport& report)
     return Outcome::NeedsCorrecting;
 }
 
+// Sizes that differ from the frame are declared when they are what browsers
+// derive from the frame and IFD0's display density, on both axes, and both
+// entries hold a value browsers read (looked at last: stale files seldom
+// get that far).
+void JudgeDeclared(const CExifImage& image, FileReport& report)
+{
+    if (report.exifWidth <= 0 || report.exifHeight <= 0)
+        return;
+    ReadDisplayDensity(image, report.density);
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    if (!DensityCorrectedSize(report.density, static_cast<std::uint32_t>(report.frameWidth),
+                              static_cast<std::uint32_t>(report.frameHeight), width, height)
+        || width != static_cast<std::uint64_t>(report.exifWidth)
+        || height != static_cast<std::uint64_t>(report.exifHeight)
+        || !IsPlainSizeEntry(image, report.widthEntryEnd) || !IsPlainSizeEntry(image, report.heightEntryEnd))
+        return;
+    report.declared = true;
+    // Orientations 5 to 8 turn the image a quarter.
+    const bool bTurned = report.density.bOrientation && report.density.orientation >= 5
+                         && report.density.orientation <= 8;
+    report.shownWidth = bTurned ? report.exifHeight : report.exifWidth;
+    report.shownHeight = bTurned ? report.exifWidth : report.exifHeight;
+}
+
 // Measures and judges the file; it is closed so that the correction's own
 // open finds it free when a value must change.
 void Measure(const char* path, const JobOptions& options, FileReport& report)
@@ -59,8 +84,15 @@ void Measure(const char* path, const JobOptions& options, FileReport& report)
             report.exifHeight = static_cast<std::int32_t>(match.dwValue);
             report.heightEntryEnd = match.nEntryEnd;
         }
+        report.outcome = Judge(report);
+        // Only a file whose sizes differ pays for this, while its blocks are
+        // still at hand.
+        if (report.outcome == Outcome::NeedsCorrecting) {
+            JudgeDeclared(image, report);
+            if (report.declared && !options.includeDeclared)
+                report.outcome = Outcome::Declared;
+        }
     }
-    report.outcome = Judge(report);
     if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct)
         file.CloseForReopen();
     else

@@ -11,6 +11,7 @@
 // or not at all.
 #pragma once
 
+#include "exif/Density.h"
 #include "exif/ExifImage.h"
 #include "jpeg/JpegProbe.h"
 #include "platform/files/WrittenFiles.h"
@@ -25,6 +26,7 @@ enum class Outcome : std::uint8_t {
     Corrected,        // the Exif sizes were rewritten with the frame size
     Right,            // the Exif sizes already equal the frame size
     NeedsCorrecting,  // they differ (reported by a check, which writes nothing)
+    Declared,         // they differ on purpose: the size browsers show the frame at
     NoExif,           // nothing to correct: no Exif block
     NoSizeTags,       // nothing to correct: PixelXDimension or PixelYDimension missing
     NoFrame,          // nothing to correct: the JPEG library read no frame size
@@ -39,6 +41,7 @@ struct JobOptions {
     bool keepImage = false;     // hand back the measured image (what the dialog keeps)
     bool keepModified = false;  // put a corrected file's modification time back
     CWrittenFiles* written = nullptr;  // where each corrected file is noted, to be flushed
+    bool includeDeclared = false;  // judge declared sizes stale too (written by Correct)
 };
 
 struct FileReport {
@@ -59,6 +62,17 @@ struct FileReport {
     // Image offsets just past the matched entries; 0 for a tag not found.
     int widthEntryEnd = 0;
     int heightEntryEnd = 0;
+
+    // Sizes that differ from the frame but are the frame scaled by 72 /
+    // resolution (IFD0's XResolution, YResolution, ResolutionUnit), which
+    // browsers show it at. Read only when the sizes differ. With
+    // includeDeclared such a file is judged as any other, and this still
+    // tells it. shownWidth x shownHeight: the Exif sizes with the
+    // Orientation applied, as the image is shown.
+    bool declared = false;
+    std::int32_t shownWidth = 0;
+    std::int32_t shownHeight = 0;
+    DisplayDensity density;
 
     // What ended the job when the outcome is Failed: a CFileException, a
     // CMemoryException, or anything else thrown on the way.

@@ -125,4 +125,66 @@ inline std::uint32_t DecodeField(const std::uint8_t* field, bool big, std::uint1
     return Get(field, 0, type == 3 ? 2 : 4, big);
 }
 
+// Whether sizes that differ from the frame declare the size browsers show it
+// at: IFD0 (at the header + 8, as the lookup takes it) holds, first of each
+// with one value of its type, ResolutionUnit 2 or 3 (SHORT) and XResolution
+// and YResolution (RATIONAL, at the offset the field holds) with positive
+// terms; both size entries (ending at the two image offsets) hold one SHORT
+// or LONG; and each size s is frame x 72 / resolution to the nearest, halves
+// up, that is s - 1/2 <= q < s + 1/2, compared by cross-multiplying.
+inline bool DeclaredSize(const std::uint8_t* file, std::size_t size, const Layout& layout, std::int32_t frameW,
+                         std::int32_t frameH, std::int32_t exifW, std::int32_t exifH, int widthEnd, int heightEnd)
+{
+    if (size <= 6 || !layout.valid || exifW <= 0 || exifH <= 0 || frameW <= 0 || frameH <= 0)
+        return false;
+    const std::uint8_t* image = file + 6;
+    const std::size_t imageSize = size > 6 ? size - 6 : 0;
+    const bool big = layout.big;
+    for (const int end : {widthEnd, heightEnd}) {
+        if (end < 12 || static_cast<std::size_t>(end) > imageSize)
+            return false;
+        const std::size_t entry = static_cast<std::size_t>(end) - 12;
+        const std::uint32_t type = Get(image, entry + 2, 2, big);
+        if ((type != 3 && type != 4) || Get(image, entry + 4, 4, big) != 1)
+            return false;
+    }
+    const std::size_t ifd = layout.base + 8;
+    if (ifd + 2 > imageSize)
+        return false;
+    const int count = static_cast<std::int16_t>(Get(image, ifd, 2, big));
+    bool haveUnit = false, haveX = false, haveY = false;
+    std::uint32_t unit = 0, xNum = 0, xDen = 0, yNum = 0, yDen = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t entry = ifd + 2 + 12 * static_cast<std::size_t>(i);
+        if (entry + 12 > imageSize)
+            break;
+        const std::uint32_t tag = Get(image, entry, 2, big);
+        const std::uint32_t type = Get(image, entry + 2, 2, big);
+        if (Get(image, entry + 4, 4, big) != 1)
+            continue;
+        if (tag == 0x0128 && type == 3 && !haveUnit) {
+            unit = Get(image, entry + 8, 2, big);
+            haveUnit = true;
+        } else if ((tag == 0x011A || tag == 0x011B) && type == 5 && !(tag == 0x011A ? haveX : haveY)) {
+            const std::size_t at = layout.base + Get(image, entry + 8, 4, big);
+            if (at + 8 > imageSize)
+                continue;
+            (tag == 0x011A ? xNum : yNum) = Get(image, at, 4, big);
+            (tag == 0x011A ? xDen : yDen) = Get(image, at + 4, 4, big);
+            (tag == 0x011A ? haveX : haveY) = true;
+        }
+    }
+    if (!haveUnit || !haveX || !haveY || (unit != 2 && unit != 3) || !xNum || !xDen || !yNum || !yDen)
+        return false;
+    // q = frame x 72 x den / num, or frame x 7200 x den / (254 x num).
+    auto matches = [&](std::int32_t frame, std::int32_t shown, std::uint32_t num, std::uint32_t den) {
+        using Wide = unsigned __int128;
+        const Wide top = static_cast<Wide>(frame) * (unit == 2 ? 72 : 7200) * den;
+        const Wide bottom = static_cast<Wide>(num) * (unit == 2 ? 1 : 254);
+        const Wide s = static_cast<Wide>(shown);
+        return (2 * s - 1) * bottom <= 2 * top && 2 * top < (2 * s + 1) * bottom;
+    };
+    return matches(frameW, exifW, xNum, xDen) && matches(frameH, exifH, yNum, yDen);
+}
+
 }  // namespace oracle

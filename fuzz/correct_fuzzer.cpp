@@ -4,7 +4,8 @@
 // width and height in the file's byte order and each entry's type, wherever
 // the TIFF header lies (at file offset 6 or 12, or after other segments). The two
 // entries may overlap in a hostile file, in which case the height, written
-// second, wins the shared bytes.
+// second, wins the shared bytes. Sizes that declare the size browsers show
+// the image at are left as they are.
 #include "Oracle.h"
 
 #include "app/ExifToolDlg.h"
@@ -68,13 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t h = dlg->m_nImageHeight;
     const bool corrected = w != 0 && h != 0 && g_nWidthEntryEnd != 0 && g_nHeightEntryEnd != 0
                            && (dlg->m_nExifWidth != w || dlg->m_nExifHeight != h);
-    if (!corrected) {
+    const oracle::Layout layout = corrected ? oracle::LayoutOf(before.data(), before.size()) : oracle::Layout();
+    const bool declared = corrected && oracle::DeclaredSize(before.data(), before.size(), layout, w, h,
+                                                            dlg->m_nExifWidth, dlg->m_nExifHeight,
+                                                            g_nWidthEntryEnd, g_nHeightEntryEnd);
+    const ItemOutcome* outcome = dlg->m_outcomes.Find(0);
+    FUZZ_CHECK(outcome && (outcome->outcome == Outcome::Declared) == declared);
+    if (!corrected || declared) {
         FUZZ_CHECK(after == before);
         return 0;
     }
     FUZZ_CHECK(w >= 1 && w <= 65500 && h >= 1 && h <= 65500, w, h);
 
-    const oracle::Layout layout = oracle::LayoutOf(before.data(), before.size());
     FUZZ_CHECK(layout.valid);
     const Field width = FieldOf(before, layout, g_nWidthEntryEnd, kTagPixelXDimension, w);
     const Field height = FieldOf(before, layout, g_nHeightEntryEnd, kTagPixelYDimension, h);

@@ -1,7 +1,8 @@
 // Writes the seed corpora: for each target a folder of files made by the test
 // helpers, sound Exif JPEGs in both byte orders and entry widths, JPEG
-// variants, Exif blocks after other segments, and the hostile files of the
-// tests.
+// variants, Exif blocks after other segments, the hostile files of the
+// tests, and sizes that declare a display density.
+#include "support/DensityFiles.h"
 #include "support/HostileFiles.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
@@ -50,6 +51,9 @@ std::vector<std::pair<std::string, Bytes>> SeedFiles()
         {"comment-fill-tem-first",
          InsertAfterSoi(MakeJpeg(16, 8), Join({Segment(0xFE, {'h', 'i'}), {0xFF, 0xFF, 0x01}, exif}))},
         {"exif-after-scan", Join({MakeJpeg(16, 8), exif})},
+        {"declared-2x-mm-long", MakeDensityJpeg({"", 16, 8, 8, 4, true, kLong, 144, 1, 144, 1, 2, 6})},
+        {"declared-cm-ii-short", MakeDensityJpeg({"", 16, 8, 8, 4, false, kShort, 7200, 127, 7200, 127, 3, 0})},
+        {"density-halves-down", MakeDensityJpeg({"", 17, 9, 8, 4, true, kLong, 144, 1, 144, 1, 2, 0})},
     };
 }
 

@@ -50,3 +50,7 @@
 // Check's line while the library's boxes about its file are up; the hint of "Add File ".
 #define IDS_CHECK_PROGRESS 230
 #define IDS_ADD_FILE_TIP 231
+// Sizes that declare how browsers show the image.
+#define IDS_OUTCOME_DECLARED 240
+#define IDS_OUTCOME_DECLARED_SIZE 241
+#define IDS_COUNT_DECLARED 242
