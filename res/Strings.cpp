@@ -14,13 +14,25 @@ struct Entry {
 };
 
 #define RES_STRING(id, text) {id, text},
-const Entry kEnglish[] = {
+constexpr Entry kEnglish[] = {
 #include "res/strings.inc"
 };
-const Entry kTraditionalChinese[] = {
+constexpr Entry kTraditionalChinese[] = {
 #include "res/strings-zh-Hant.inc"
 };
 #undef RES_STRING
+
+// Two texts under one id would hide one of them behind the other.
+template <std::size_t N> constexpr bool IdsUnique(const Entry (&table)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (table[i].id == table[j].id)
+                return false;
+    return true;
+}
+static_assert(IdsUnique(kEnglish), "two strings share an id");
+static_assert(IdsUnique(kTraditionalChinese), "two strings share an id");
 
 template <std::size_t N> const char* Find(const Entry (&table)[N], unsigned id)
 {

@@ -29,8 +29,11 @@ TEST(CliDeclared, ReportedLeftWholeAndCorrectedOnlyWhenAsked)
     dir.Write("a.jpg", declaredBytes);
     dir.Write("b.jpg", MakeDensityJpeg(stale));
 
-    ProgramRun run = RunCli({"check", "a.jpg", "b.jpg"}, {}, dir.path());
+    // A declared file needs nothing: alone it passes check as a gate.
+    ProgramRun run = RunCli({"check", "a.jpg"}, {}, dir.path());
     EXPECT_EQ(run.status, 0);
+    run = RunCli({"check", "a.jpg", "b.jpg"}, {}, dir.path());
+    EXPECT_EQ(run.status, 3);
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                   "declared           shown at 300x400 (2x/1x)   a.jpg",
                                   "needs correcting   300x200 -> 601x401     b.jpg",
