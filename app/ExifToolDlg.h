@@ -9,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -97,7 +96,7 @@ private:
         int nTotal = 0;
         bool bStopped = false;
         int nFailedIndex = -1;
-        std::exception_ptr failure;
+        Failure failure;
         std::string strFailure;
     };
 

@@ -48,6 +48,6 @@ FileResult UnreadableFolder(const CFileException& error);
 
 // The words for what ended a job: the system's for its error codes, our
 // own where the file layer raised the cause itself.
-std::string FailureText(const std::exception_ptr& failure);
+std::string FailureText(const Failure& failure);
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/Format.h"
 
+#include "engine/Numbers.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -166,14 +168,6 @@ std::string JsonLine(const FileResult& result)
            ",\"reason\":" + (result.reason.empty() ? std::string("null") : JsonString(result.reason)) + "}\n";
 }
 
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
-}
-
 void Counts::Add(Verdict verdict)
 {
     switch (verdict) {
@@ -192,8 +186,8 @@ std::string SummaryLine(const Counts& counts, JobMode mode, double seconds)
     const char* first = mode == JobMode::Correct ? " corrected, "
                         : counts.corrected == 1  ? " needs correcting, "
                                                  : " need correcting, ";
-    return Grouped(counts.corrected) + first +
-           Grouped(counts.right) + " right, " + Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) +
+    return GroupDigits(counts.corrected) + first +
+           GroupDigits(counts.right) + " right, " + GroupDigits(counts.skipped) + " skipped, " + GroupDigits(counts.failed) +
            " failed in " + time + " s\n";
 }
 

@@ -3,6 +3,7 @@
 // decides and writes. The run ends at the first file error, or where the
 // user stops it, between two files.
 #include "app/ExifToolDlg.h"
+#include "commands/FailureBox.h"
 #include "exif/IfdEntry.h"
 #include "exif/ValueEncoding.h"
 #include "platform/ErrorReport.h"
@@ -33,12 +34,9 @@ void CExifToolDlg::OnExifTagCorrect()
             m_btnCheck.EnableWindow(TRUE);
         }
         if (!m_bCloseAfterRun)
-            std::rethrow_exception(tally.failure);
-        try {
-            std::rethrow_exception(tally.failure);
-        } catch (...) {
-            platform::ReportCurrentException(m_hWnd);
-        }
+            ThrowFailure(tally.failure);
+        // The dialog closes after the box: reported here, not by the framework.
+        platform::RunGuarded(m_hWnd, [&] { ThrowFailure(tally.failure); });
     }
     if (m_bCloseAfterRun) {
         EndDialog(IDCANCEL);

@@ -4,6 +4,7 @@
 // the record. A file error of the job ends the command.
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
+#include "commands/FailureBox.h"
 #include "engine/FileJob.h"
 #include "platform/files/File.h"
 
@@ -12,7 +13,7 @@ void CExifToolDlg::MeasureListItem(int nIndex)
 {
     const RunTally tally = RunItems(nIndex, 1, JobMode::Check);
     if (tally.failure)
-        std::rethrow_exception(tally.failure);
+        ThrowFailure(tally.failure);
 }
 
 void CExifToolDlg::KeepMeasurement(FileReport& report)

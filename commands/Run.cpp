@@ -4,8 +4,9 @@
 // every other command out until the run is over.
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
+#include "commands/FailureBox.h"
 #include "commands/FileRun.h"
-#include "platform/ErrorReport.h"
+#include "engine/Numbers.h"
 #include "platform/files/File.h"
 #include "res/Strings.h"
 #include "res/resource.h"
@@ -80,11 +81,9 @@ void CExifToolDlg::SupplyItem(CFileRun& run, int nIndex)
     // measured, and perhaps written, in its place.
     std::string strPath;
     if (m_lstFiles.GetText(nIndex, strPath) == LB_ERR) {
-        run.SupplyFailure(nIndex, std::make_exception_ptr(
-                                      CFileException(CFileException::fileNotFound, 0, std::string())));
+        run.SupplyFailure(nIndex, Failure::OfFile(CFileException::fileNotFound, 0, std::string()));
     } else if (!platform::PathFitsLimit(strPath) || strPath.size() >= sizeof g_szCurrentPath) {
-        run.SupplyFailure(nIndex,
-                          std::make_exception_ptr(CFileException(CFileException::badPath, ENAMETOOLONG, strPath)));
+        run.SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
     } else {
         run.Supply(nIndex, std::move(strPath));
     }
@@ -109,7 +108,7 @@ void CExifToolDlg::TakeResult(CFileRun& run, FileRunResult& result, RunTally& ta
     ++tally.counts[static_cast<std::size_t>(report.outcome)];
     std::string strFailure;
     if (report.failure) {
-        strFailure = platform::DescribeException(report.failure);
+        strFailure = DescribeFailure(report.failure);
         tally.failure = report.failure;
         tally.nFailedIndex = result.nIndex;
         tally.strFailure = strFailure;
