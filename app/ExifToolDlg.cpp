@@ -68,11 +68,10 @@ BOOL CExifToolDlg::OnInitDialog()
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
-    DragAcceptFiles();
-
-    m_btnCheck.EnableWindow(FALSE);
-    m_btnCorrect.EnableWindow(FALSE);
-    m_btnDeleteAll.EnableWindow(FALSE);
+    m_bCheckOn = false;
+    m_bCorrectOn = false;
+    m_bDeleteAllOn = false;
+    UpdateEnabling();
     m_prgRun.ShowWindow(SW_HIDE);
     AddStartPaths();
     return TRUE;  // the focus goes to the first tab stop
@@ -158,6 +157,19 @@ BOOL CExifToolDlg::PreTranslateKey(UINT nChar, BOOL bShift)
         return TRUE;
     }
     return FALSE;
+}
+
+void CExifToolDlg::UpdateEnabling()
+{
+    const bool bBusy = IsRunning();
+    m_btnAddFile.EnableWindow(!bBusy);
+    m_btnCheck.EnableWindow(!bBusy && m_bCheckOn);
+    m_btnCorrect.EnableWindow(bBusy ? m_bCorrecting : m_bCorrectOn);
+    m_btnDeleteAll.EnableWindow(!bBusy && m_bDeleteAllOn);
+    if (m_bDropsOn != !bBusy) {
+        m_bDropsOn = !bBusy;
+        DragAcceptFiles(m_bDropsOn ? TRUE : FALSE);
+    }
 }
 
 void CExifToolDlg::SelectNextProblem(bool bBackward)

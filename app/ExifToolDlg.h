@@ -131,12 +131,23 @@ private:
     void AddGivenPaths(const std::vector<std::string>& given, bool bListMissing);
     void AddStartPaths();
     void EnableForList();
+    // The one place that enables the controls: what the list's events have
+    // turned on (the flags below), all of it off while a command runs or
+    // its boxes are up, except the running correction's Stop.
+    void UpdateEnabling();
+
+    // Turned on and off by the list's events, event by event: Check by a
+    // selection, Correct and Delete All by a list that is not empty. On as
+    // the template's controls are, until OnInitDialog turns them off.
+    bool m_bCheckOn = true;
+    bool m_bCorrectOn = true;
+    bool m_bDeleteAllOn = true;
+    bool m_bDropsOn = false;  // as last told to the platform
 
     CFileRun* m_pRun = nullptr;
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
     bool m_bCloseAfterRun = false;
     std::atomic<bool> m_bStopping{false};
-    std::array<BOOL, 4> m_enabledBeforeRun{};
     std::string m_strCorrectCaption;
 
     static const platform::MessageMapEntry s_entries[];

@@ -56,9 +56,10 @@ void CExifToolDlg::AddFilePath(const std::string& strPath)
 void CExifToolDlg::EnableForList()
 {
     if (m_lstFiles.GetCount() != 0) {
-        m_btnDeleteAll.EnableWindow(TRUE);
-        m_btnCorrect.EnableWindow(TRUE);
+        m_bDeleteAllOn = true;
+        m_bCorrectOn = true;
     }
+    UpdateEnabling();
 }
 
 void CExifToolDlg::OnDeleteAll()
@@ -68,18 +69,16 @@ void CExifToolDlg::OnDeleteAll()
     m_lstFiles.ResetContent();
     m_outcomes.Clear();
     m_stcStatus.SetWindowText("");
-    m_btnDeleteAll.EnableWindow(FALSE);
-    m_btnCorrect.EnableWindow(FALSE);
-    m_btnCheck.EnableWindow(FALSE);
+    m_bDeleteAllOn = false;
+    m_bCorrectOn = false;
+    m_bCheckOn = false;
+    UpdateEnabling();
 }
 
 void CExifToolDlg::OnSelchangeFileList()
 {
-    if (IsRunning()) {
-        m_enabledBeforeRun[1] = TRUE;  // Check comes on when the run is over
-        return;
-    }
-    m_btnCheck.EnableWindow(TRUE);
+    m_bCheckOn = true;  // during a run: once it is over
+    UpdateEnabling();
     ShowSelectedOutcome();
 }
 
@@ -94,11 +93,12 @@ int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
     const int nSelected = m_lstFiles.GetCurSel();
     if (nSelected != LB_ERR) {
         m_lstFiles.DeleteString(nSelected);
-        m_btnCheck.EnableWindow(FALSE);
+        m_bCheckOn = false;
         if (m_lstFiles.GetCount() == 0) {
-            m_btnDeleteAll.EnableWindow(FALSE);
-            m_btnCorrect.EnableWindow(FALSE);
+            m_bDeleteAllOn = false;
+            m_bCorrectOn = false;
         }
+        UpdateEnabling();
     }
     return -2;
 }

@@ -31,7 +31,8 @@ void CExifToolDlg::OnExifTagCorrect()
         // with its cause, before the box says what happened.
         if (tally.nFailedIndex >= 0 && tally.nFailedIndex < m_lstFiles.GetCount()) {
             m_lstFiles.SetCurSel(tally.nFailedIndex);
-            m_btnCheck.EnableWindow(TRUE);
+            m_bCheckOn = true;
+            UpdateEnabling();
         }
         if (!m_bCloseAfterRun)
             ThrowFailure(tally.failure);

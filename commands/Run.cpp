@@ -30,37 +30,26 @@ constexpr int kPumpMs = 30;
 
 void CExifToolDlg::BeginRun(CFileRun& run, JobMode mode)
 {
-    m_enabledBeforeRun = {m_btnAddFile.IsWindowEnabled(), m_btnCheck.IsWindowEnabled(),
-                          m_btnCorrect.IsWindowEnabled(), m_btnDeleteAll.IsWindowEnabled()};
     m_pRun = &run;
     m_bCorrecting = mode == JobMode::Correct;
     m_bCloseAfterRun = false;
     m_bStopping = false;
-    m_btnAddFile.EnableWindow(FALSE);
-    m_btnCheck.EnableWindow(FALSE);
-    m_btnDeleteAll.EnableWindow(FALSE);
     m_prgRun.ShowWindow(SW_HIDE);  // until the run has taken a while
     if (m_bCorrecting) {
         m_strCorrectCaption = m_btnCorrect.GetWindowText();
         m_btnCorrect.SetWindowText(LoadResString(IDS_STOP));
-    } else {
-        m_btnCorrect.EnableWindow(FALSE);
     }
-    DragAcceptFiles(FALSE);
+    UpdateEnabling();
 }
 
 void CExifToolDlg::EndRun()
 {
     if (m_bCorrecting)
         m_btnCorrect.SetWindowText(m_strCorrectCaption.c_str());
-    m_btnAddFile.EnableWindow(m_enabledBeforeRun[0]);
-    m_btnCheck.EnableWindow(m_enabledBeforeRun[1]);
-    m_btnCorrect.EnableWindow(m_enabledBeforeRun[2]);
-    m_btnDeleteAll.EnableWindow(m_enabledBeforeRun[3]);
     m_prgRun.ShowWindow(SW_HIDE);
-    DragAcceptFiles(TRUE);
     m_pRun = nullptr;
     m_bCorrecting = false;
+    UpdateEnabling();
 }
 
 void CExifToolDlg::StopRun(bool bClose)
