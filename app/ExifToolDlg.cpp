@@ -1,7 +1,6 @@
 #include "app/ExifToolDlg.h"
 
 #include "app/AboutDlg.h"
-#include "commands/FileRun.h"
 #include "platform/Gdi.h"
 #include "platform/Menu.h"
 #include "res/Strings.h"
@@ -132,20 +131,6 @@ void CExifToolDlg::OnCancel()
         CDialog::OnCancel();
 }
 
-void CExifToolDlg::OnEndSession(BOOL bEnding)
-{
-    if (!bEnding)
-        return;
-    if (!IsRunning()) {
-        EndDialog(IDCANCEL);
-        return;
-    }
-    // The program may end as soon as this returns: the file in hand is
-    // finished first, so that none is left half corrected.
-    StopRun(true);
-    m_pRun->WaitBetweenFiles();
-}
-
 BOOL CExifToolDlg::PreTranslateKey(UINT nChar, BOOL bShift)
 {
     if (nChar == VK_ESCAPE && IsRunning()) {
@@ -157,6 +142,44 @@ BOOL CExifToolDlg::PreTranslateKey(UINT nChar, BOOL bShift)
         return TRUE;
     }
     return FALSE;
+}
+
+bool CExifToolDlg::GetItemPath(int nIndex, std::string& strPath) const
+{
+    return m_lstFiles.GetText(nIndex, strPath) != LB_ERR;
+}
+
+void CExifToolDlg::RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText)
+{
+    if (nIndex >= 0 && nIndex < m_lstFiles.GetCount())
+        m_outcomes.Record(nIndex, report, failureText);
+}
+
+void CExifToolDlg::ShowStatus(const std::string& text) { m_stcStatus.SetWindowText(text.c_str()); }
+
+void CExifToolDlg::ShowProgress(int nDone, int nTotal)
+{
+    if (!m_prgRun.IsWindowVisible()) {
+        m_prgRun.SetRange32(0, nTotal);
+        m_prgRun.ShowWindow(SW_SHOW);
+    }
+    m_prgRun.SetPos(nDone);
+}
+
+void CExifToolDlg::HideProgress() { m_prgRun.ShowWindow(SW_HIDE); }
+
+void CExifToolDlg::SetRunning(CDialogRun* pRun, bool bCorrecting)
+{
+    // The correction's button reads "Stop" while its run goes on.
+    if (bCorrecting && !m_bCorrecting) {
+        m_strCorrectCaption = m_btnCorrect.GetWindowText();
+        m_btnCorrect.SetWindowText(LoadResString(IDS_STOP));
+    } else if (!bCorrecting && m_bCorrecting) {
+        m_btnCorrect.SetWindowText(m_strCorrectCaption.c_str());
+    }
+    m_pRun = pRun;
+    m_bCorrecting = bCorrecting;
+    UpdateEnabling();
 }
 
 void CExifToolDlg::UpdateEnabling()

@@ -3,6 +3,7 @@
 // decides and writes. The run ends at the first file error, or where the
 // user stops it, between two files.
 #include "app/ExifToolDlg.h"
+#include "commands/DialogRun.h"
 #include "commands/FailureBox.h"
 #include "exif/IfdEntry.h"
 #include "exif/ValueEncoding.h"
@@ -24,7 +25,7 @@ void CExifToolDlg::OnExifTagCorrect()
     }
     const int nCount = m_lstFiles.GetCount();
     const RunTally tally = RunItems(0, nCount, JobMode::Correct);
-    m_stcStatus.SetWindowText(Summary(tally).c_str());
+    m_stcStatus.SetWindowText(CDialogRun::Summary(tally).c_str());
 
     if (tally.failure) {
         // The item that stopped the run is put in front of the user, marked

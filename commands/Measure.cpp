@@ -1,13 +1,13 @@
-// The per-file sequence that both commands run: take one list item's path,
-// clear the record, run the per-file job on it, then show what the JPEG
-// library reported in the boxes of the dialog and keep what was measured in
-// the record. A file error of the job ends the command.
+// The per-file sequence that both commands run, through the run object: one
+// list item's file measured by the per-file job; the library's boxes shown,
+// the item's outcome kept. A file error of the job ends the command.
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
+#include "commands/DialogRun.h"
 #include "commands/FailureBox.h"
-#include "engine/FileJob.h"
-#include "platform/files/File.h"
 
+#include <algorithm>
+#include <cstring>
 
 void CExifToolDlg::MeasureListItem(int nIndex)
 {
@@ -16,39 +16,25 @@ void CExifToolDlg::MeasureListItem(int nIndex)
         ThrowFailure(tally.failure);
 }
 
-void CExifToolDlg::KeepMeasurement(FileReport& report)
+// The record (m_n*) and the globals (g_*) are a mirror, copied here once
+// after each run from the last file it measured: the path, the record
+// cleared and then set from that file alone, and the image of the last file
+// the run opened. The item's outcome (m_outcomes) is what the program reads.
+void CExifToolDlg::KeepMeasurement(RunTally& tally)
 {
-    if (report.frameRead) {
-        m_nImageWidth = report.frameWidth;
-        m_nImageHeight = report.frameHeight;
-    }
-    if (report.widthFound) {
-        m_nExifWidth = report.exifWidth;
-        g_nWidthEntryEnd = report.widthEntryEnd;
-    }
-    if (report.heightFound) {
-        m_nExifHeight = report.exifHeight;
-        g_nHeightEntryEnd = report.heightEntryEnd;
+    if (tally.bMeasured) {
+        const std::string& strPath = tally.strLastPath;
+        std::memcpy(g_szCurrentPath, strPath.c_str(), std::min(strPath.size() + 1, sizeof g_szCurrentPath));
+        g_szCurrentPath[sizeof g_szCurrentPath - 1] = '\0';
+        const FileReport& report = tally.lastReport;
+        m_nImageWidth = report.frameRead ? report.frameWidth : 0;
+        m_nImageHeight = report.frameRead ? report.frameHeight : 0;
+        m_nExifWidth = report.widthFound ? report.exifWidth : 0;
+        m_nExifHeight = report.heightFound ? report.exifHeight : 0;
+        g_nWidthEntryEnd = report.widthFound ? report.widthEntryEnd : 0;
+        g_nHeightEntryEnd = report.heightFound ? report.heightEntryEnd : 0;
     }
     // A file that could not be opened leaves the previous image current.
-    if (report.image)
-        g_pExifImage = std::move(report.image);
-}
-
-void CExifToolDlg::ShowJpegMessages(const std::vector<JpegMessage>& messages)
-{
-    for (const JpegMessage& message : messages) {
-        if (message.kind == JpegMessage::Warning) {
-            // Owned by the active window; when none is active (just after
-            // another box closed), by the dialog, so that it still blocks
-            // the dialog while it is up.
-            platform::WindowHandle owner = platform::GetActiveWindow();
-            if (owner == nullptr)
-                owner = m_hWnd;
-            platform::ShowMessageBox(owner, message.text.c_str(), "JPEG Error", MB_OK);
-        } else {
-            platform::ShowMessageBox(nullptr, message.text.c_str(), "JPEG Fatal Error", MB_OK | MB_ICONERROR);
-            platform::ShowMessageBox(nullptr, "Setjmp error!", "Error", MB_OK);
-        }
-    }
+    if (tally.lastImage)
+        g_pExifImage = std::move(tally.lastImage);
 }
