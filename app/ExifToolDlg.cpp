@@ -144,57 +144,6 @@ BOOL CExifToolDlg::PreTranslateKey(UINT nChar, BOOL bShift)
     return FALSE;
 }
 
-bool CExifToolDlg::GetItemPath(int nIndex, std::string& strPath) const
-{
-    return m_lstFiles.GetText(nIndex, strPath) != LB_ERR;
-}
-
-void CExifToolDlg::RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText)
-{
-    if (nIndex >= 0 && nIndex < m_lstFiles.GetCount())
-        m_outcomes.Record(nIndex, report, failureText);
-}
-
-void CExifToolDlg::ShowStatus(const std::string& text) { m_stcStatus.SetWindowText(text.c_str()); }
-
-void CExifToolDlg::ShowProgress(int nDone, int nTotal)
-{
-    if (!m_prgRun.IsWindowVisible()) {
-        m_prgRun.SetRange32(0, nTotal);
-        m_prgRun.ShowWindow(SW_SHOW);
-    }
-    m_prgRun.SetPos(nDone);
-}
-
-void CExifToolDlg::HideProgress() { m_prgRun.ShowWindow(SW_HIDE); }
-
-void CExifToolDlg::SetRunning(CDialogRun* pRun, bool bCorrecting)
-{
-    // The correction's button reads "Stop" while its run goes on.
-    if (bCorrecting && !m_bCorrecting) {
-        m_strCorrectCaption = m_btnCorrect.GetWindowText();
-        m_btnCorrect.SetWindowText(LoadResString(IDS_STOP));
-    } else if (!bCorrecting && m_bCorrecting) {
-        m_btnCorrect.SetWindowText(m_strCorrectCaption.c_str());
-    }
-    m_pRun = pRun;
-    m_bCorrecting = bCorrecting;
-    UpdateEnabling();
-}
-
-void CExifToolDlg::UpdateEnabling()
-{
-    const bool bBusy = IsRunning();
-    m_btnAddFile.EnableWindow(!bBusy);
-    m_btnCheck.EnableWindow(!bBusy && m_bCheckOn);
-    m_btnCorrect.EnableWindow(bBusy ? m_bCorrecting : m_bCorrectOn);
-    m_btnDeleteAll.EnableWindow(!bBusy && m_bDeleteAllOn);
-    if (m_bDropsOn != !bBusy) {
-        m_bDropsOn = !bBusy;
-        DragAcceptFiles(m_bDropsOn ? TRUE : FALSE);
-    }
-}
-
 void CExifToolDlg::SelectNextProblem(bool bBackward)
 {
     const int nCount = m_lstFiles.GetCount();
@@ -212,11 +161,4 @@ void CExifToolDlg::SelectNextProblem(bool bBackward)
             return;
         }
     }
-}
-
-void CExifToolDlg::ShowSelectedOutcome()
-{
-    if (IsRunning())
-        return;  // the status line is the run's
-    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetCurSel()).c_str());
 }

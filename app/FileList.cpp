@@ -1,5 +1,6 @@
 // The file list: adding files through the open-file dialog, removing the
-// selected item or all of them, and what each step enables.
+// selected item or all of them, what each step enables (UpdateEnabling, the
+// one place that enables the controls) and the selected item's outcome.
 #include "app/ExifToolDlg.h"
 
 #include "platform/files/Directory.h"
@@ -101,4 +102,24 @@ int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
         UpdateEnabling();
     }
     return -2;
+}
+
+void CExifToolDlg::UpdateEnabling()
+{
+    const bool bBusy = IsRunning();
+    m_btnAddFile.EnableWindow(!bBusy);
+    m_btnCheck.EnableWindow(!bBusy && m_bCheckOn);
+    m_btnCorrect.EnableWindow(bBusy ? m_bCorrecting : m_bCorrectOn);
+    m_btnDeleteAll.EnableWindow(!bBusy && m_bDeleteAllOn);
+    if (m_bDropsOn != !bBusy) {
+        m_bDropsOn = !bBusy;
+        DragAcceptFiles(m_bDropsOn ? TRUE : FALSE);
+    }
+}
+
+void CExifToolDlg::ShowSelectedOutcome()
+{
+    if (IsRunning())
+        return;  // the status line is the run's
+    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetCurSel()).c_str());
 }
