@@ -22,10 +22,6 @@
 
 namespace {
 
-// The value fields of a DimensionsTiff block in the file, after "Exif\0\0".
-std::size_t WidthField(const Bytes& file) { return TiffOffset(file) + 48; }
-std::size_t HeightField(const Bytes& file) { return TiffOffset(file) + 60; }
-
 // PixelXDimension in IFD0 and PixelYDimension in an Exif IFD 5000 bytes on,
 // so that the two values go in with two writes.
 constexpr std::uint32_t kFarExifIfd = 8 + 2 + 2 * 12 + 4 + 5000;
@@ -159,6 +155,14 @@ TEST(FileJob, BytesInOutcomeAndBytesOut)
 }
 
 #ifndef _WIN32
+
+namespace {
+
+// The value fields of a DimensionsTiff block in the file, after "Exif\0\0".
+std::size_t WidthField(const Bytes& file) { return TiffOffset(file) + 48; }
+std::size_t HeightField(const Bytes& file) { return TiffOffset(file) + 60; }
+
+}  // namespace
 
 TEST(FileJob, AWriteCutShortLeavesBothValuesAsTheyWere)
 {
