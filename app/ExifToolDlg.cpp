@@ -1,7 +1,6 @@
 #include "app/ExifToolDlg.h"
 
 #include "app/AboutDlg.h"
-#include "commands/FileRun.h"
 #include "platform/Gdi.h"
 #include "platform/Menu.h"
 #include "res/Strings.h"
@@ -68,11 +67,10 @@ BOOL CExifToolDlg::OnInitDialog()
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
-    DragAcceptFiles();
-
-    m_btnCheck.EnableWindow(FALSE);
-    m_btnCorrect.EnableWindow(FALSE);
-    m_btnDeleteAll.EnableWindow(FALSE);
+    m_bCheckOn = false;
+    m_bCorrectOn = false;
+    m_bDeleteAllOn = false;
+    UpdateEnabling();
     m_prgRun.ShowWindow(SW_HIDE);
     m_btnAddFile.SetToolTip(LoadResString(IDS_ADD_FILE_TIP));
     AddStartPaths();
@@ -134,20 +132,6 @@ void CExifToolDlg::OnCancel()
         CDialog::OnCancel();
 }
 
-void CExifToolDlg::OnEndSession(BOOL bEnding)
-{
-    if (!bEnding)
-        return;
-    if (!IsRunning()) {
-        EndDialog(IDCANCEL);
-        return;
-    }
-    // The program may end as soon as this returns: the file in hand is
-    // finished first, so that none is left half corrected.
-    StopRun(true);
-    m_pRun->WaitBetweenFiles();
-}
-
 BOOL CExifToolDlg::PreTranslateKey(UINT nChar, BOOL bShift)
 {
     if (nChar == VK_ESCAPE && IsRunning()) {
@@ -178,20 +162,6 @@ void CExifToolDlg::SelectNextProblem(bool bBackward)
             return;
         }
     }
-}
-
-void CExifToolDlg::ShowSelectedOutcome()
-{
-    if (IsRunning())
-        return;  // the status line is the run's
-    const int nSelected = m_lstFiles.GetCurSel();
-    if (nSelected == LB_ERR) {
-        m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
-        return;
-    }
-    std::string strPath;
-    m_lstFiles.GetText(nSelected, strPath);
-    m_stcStatus.SetWindowText(m_outcomes.Describe(nSelected).c_str(), strPath);
 }
 
 void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string& strPath)

@@ -3,20 +3,18 @@
 #pragma once
 
 #include "app/Outcomes.h"
+#include "app/RunView.h"
 #include "exif/IfdEntry.h"
 #include "platform/Dialog.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <vector>
 
-class CFileRun;
-struct FileRunResult;
+struct RunTally;
 
-class CExifToolDlg : public CDialog {
+class CExifToolDlg : public CDialog, private CRunView {
 public:
     explicit CExifToolDlg(CWnd* pParent = nullptr);
     ~CExifToolDlg() override;
@@ -89,36 +87,23 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    // What a run did: its reports counted by outcome, and how it ended.
-    struct RunTally {
-        std::array<int, 10> counts{};  // by Outcome
-        int nDone = 0;
-        int nFirst = 0;  // the run's first item
-        int nTotal = 0;
-        bool bStopped = false;
-        int nFailedIndex = -1;
-        std::exception_ptr failure;
-        std::string strFailure;
-    };
-
-    // Measures, and for a correction corrects, nCount items from nFirst on,
-    // on a worker while this thread keeps the window answering; every
-    // item's outcome, the record and the current file's state are kept as
-    // its report comes, and the library's messages shown. Nothing else can
-    // start meanwhile.
+    // Measures, and for a correction corrects, nCount items from nFirst on
+    // (commands/DialogRun), then mirrors the last file measured into the
+    // record and the globals. Nothing else can start meanwhile.
     RunTally RunItems(int nFirst, int nCount, JobMode mode);
-    void SupplyItem(CFileRun& run, int nIndex);
-    void TakeResult(CFileRun& run, FileRunResult& result, RunTally& tally);
-    void BeginRun(CFileRun& run, JobMode mode);
-    void EndRun();
-    // The count done and the item in hand, nIndex, on the status line and the bar.
-    void ShowProgress(const RunTally& tally, int nIndex);
-    std::string Summary(const RunTally& tally) const;
     // Asks a run to stop, and with bClose the dialog to close after it.
     void StopRun(bool bClose);
+    // The record and the globals, copied from the run's last measured file.
+    void KeepMeasurement(RunTally& tally);
 
-    void KeepMeasurement(FileReport& report);
-    void ShowJpegMessages(const std::vector<JpegMessage>& messages);
+    // What a run touches of the dialog.
+    bool GetItemPath(int nIndex, std::string& strPath) const override;
+    void RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText) override;
+    void ShowStatus(const std::string& text, const std::string& path) override;
+    void ShowProgress(int nDone, int nTotal) override;
+    void HideProgress() override;
+    void SetRunning(CDialogRun* pRun, bool bCorrecting) override;
+
     // The status line: the selected item's outcome, or with none selected
     // the last run's summary, so that it never describes an item that is gone.
     void ShowSelectedOutcome();
@@ -138,12 +123,23 @@ private:
     void AddGivenPaths(const std::vector<std::string>& given, bool bListMissing);
     void AddStartPaths();
     void EnableForList();
+    // The one place that enables the controls: what the list's events have
+    // turned on (the flags below), all of it off while a command runs or
+    // its boxes are up, except the running correction's Stop.
+    void UpdateEnabling();
 
-    CFileRun* m_pRun = nullptr;
+    // Turned on and off by the list's events, event by event: Check by a
+    // selection, Correct and Delete All by a list that is not empty. On as
+    // the template's controls are, until OnInitDialog turns them off.
+    bool m_bCheckOn = true;
+    bool m_bCorrectOn = true;
+    bool m_bDeleteAllOn = true;
+    bool m_bDropsOn = false;  // as last told to the platform
+
+    CDialogRun* m_pRun = nullptr;
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
     bool m_bCloseAfterRun = false;
     std::atomic<bool> m_bStopping{false};
-    std::array<BOOL, 4> m_enabledBeforeRun{};
     std::string m_strCorrectCaption;
     std::string m_strRunSummary;   // the last run's, until the list changes under it
     std::string m_strSummaryPath;  // the file it names (a failure's), or empty

@@ -1,5 +1,6 @@
 // The file list: adding files through the open-file dialog, removing the
-// selected item or all of them, and what each step enables.
+// selected item or all of them, what each step enables (UpdateEnabling, the
+// one place that enables the controls) and the selected item's outcome.
 #include "app/ExifToolDlg.h"
 
 #include "platform/files/Directory.h"
@@ -56,9 +57,10 @@ void CExifToolDlg::AddFilePath(const std::string& strPath)
 void CExifToolDlg::EnableForList()
 {
     if (m_lstFiles.GetCount() != 0) {
-        m_btnDeleteAll.EnableWindow(TRUE);
-        m_btnCorrect.EnableWindow(TRUE);
+        m_bDeleteAllOn = true;
+        m_bCorrectOn = true;
     }
+    UpdateEnabling();
 }
 
 void CExifToolDlg::OnDeleteAll()
@@ -68,18 +70,16 @@ void CExifToolDlg::OnDeleteAll()
     m_lstFiles.ResetContent();
     m_outcomes.Clear();
     KeepSummary(std::string(), std::string());
-    m_btnDeleteAll.EnableWindow(FALSE);
-    m_btnCorrect.EnableWindow(FALSE);
-    m_btnCheck.EnableWindow(FALSE);
+    m_bDeleteAllOn = false;
+    m_bCorrectOn = false;
+    m_bCheckOn = false;
+    UpdateEnabling();
 }
 
 void CExifToolDlg::OnSelchangeFileList()
 {
-    if (IsRunning()) {
-        m_enabledBeforeRun[1] = TRUE;  // Check comes on when the run is over
-        return;
-    }
-    m_btnCheck.EnableWindow(TRUE);
+    m_bCheckOn = true;  // during a run: once it is over
+    UpdateEnabling();
     ShowSelectedOutcome();
 }
 
@@ -101,11 +101,39 @@ int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
         if (!m_strSummaryPath.empty() && strPath == m_strSummaryPath)
             KeepSummary(std::string(), std::string());
         ShowSelectedOutcome();
-        m_btnCheck.EnableWindow(FALSE);
+        m_bCheckOn = false;
         if (m_lstFiles.GetCount() == 0) {
-            m_btnDeleteAll.EnableWindow(FALSE);
-            m_btnCorrect.EnableWindow(FALSE);
+            m_bDeleteAllOn = false;
+            m_bCorrectOn = false;
         }
+        UpdateEnabling();
     }
     return -2;
+}
+
+void CExifToolDlg::UpdateEnabling()
+{
+    const bool bBusy = IsRunning();
+    m_btnAddFile.EnableWindow(!bBusy);
+    m_btnCheck.EnableWindow(!bBusy && m_bCheckOn);
+    m_btnCorrect.EnableWindow(bBusy ? m_bCorrecting : m_bCorrectOn);
+    m_btnDeleteAll.EnableWindow(!bBusy && m_bDeleteAllOn);
+    if (m_bDropsOn != !bBusy) {
+        m_bDropsOn = !bBusy;
+        DragAcceptFiles(m_bDropsOn ? TRUE : FALSE);
+    }
+}
+
+void CExifToolDlg::ShowSelectedOutcome()
+{
+    if (IsRunning())
+        return;  // the status line is the run's
+    const int nSelected = m_lstFiles.GetCurSel();
+    if (nSelected == LB_ERR) {
+        m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
+        return;
+    }
+    std::string strPath;
+    m_lstFiles.GetText(nSelected, strPath);
+    m_stcStatus.SetWindowText(m_outcomes.Describe(nSelected).c_str(), strPath);
 }

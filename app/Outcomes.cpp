@@ -3,22 +3,6 @@
 #include "res/Strings.h"
 #include "res/resource.h"
 
-std::string GroupDigits(long long n)
-{
-    const bool negative = n < 0;
-    // The magnitude as unsigned, LLONG_MIN included.
-    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(n)
-                                                  : static_cast<unsigned long long>(n);
-    const std::string digits = std::to_string(magnitude);
-    std::string grouped = negative ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string FormatRes(unsigned id, const std::vector<std::string>& args)
 {
     const char* pattern = LoadResString(id);
@@ -67,9 +51,7 @@ void COutcomes::Record(int nIndex, const FileReport& report, const std::string& 
         record.bTurned = report.shownWidth != report.exifWidth || report.shownHeight != report.exifHeight;
         record.nReason = Keep(DensityFactorText(report.density));
     } else if (report.outcome == Outcome::NoFrame) {
-        for (const JpegMessage& message : report.messages)
-            if (message.kind == JpegMessage::Fatal)
-                record.nReason = Keep(message.text);
+        record.nReason = Keep(NoFrameReason(report));
     }
 
     const std::uint32_t data = m_list.GetItemData(nIndex);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FileJob.h"
+#include "engine/Numbers.h"
 #include "platform/Controls.h"
 
 #include <cstdint>
@@ -57,7 +58,5 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_textIds;
 };
 
-// Digits in groups of three: 200,000.
-std::string GroupDigits(long long n);
 // A string of the table with %1, %2, ... filled in.
 std::string FormatRes(unsigned id, const std::vector<std::string>& args);

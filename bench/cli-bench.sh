@@ -3,8 +3,9 @@
 # a batch of camera files against the header-only floor (open, read 64 KiB,
 # two 4-byte writes, close), warm and cold, on a local disk and through a
 # file system that adds a delay to every operation (bench/SlowFs.cpp), the
-# operations per file counted there; the best --jobs on a local disk; what
-# the flush at the end of a run costs (against --no-sync), on both; peak
+# operations per file counted there, with the dialog's "ExifTag Correct"
+# beside `--jobs 16` there; the best --jobs on a local disk; what the flush
+# at the end of a run costs (against --no-sync), on both; peak
 # memory over a long --files-from list; and the usual tools on the same batch.
 #
 #   sudo bash bench/cli-bench.sh [options]
@@ -97,9 +98,11 @@ restore="$bench --restore $batch && sync"
 drop="echo 3 > /proc/sys/vm/drop_caches"
 
 # hyperfine over the floor and the tool with each --jobs value in $3, with
-# the prepare command $2, on the batch folder $1; CSV to $4.
+# the prepare command $2, on the batch folder $1; CSV to $4. With a fifth
+# argument "dialog", the dialog's "ExifTag Correct" (quorvale_bench
+# --correct, headless) over the same files too.
 time_batch() {
-  local folder=$1 prepare=$2 jobs=$3 csv=$4
+  local folder=$1 prepare=$2 jobs=$3 csv=$4 dialog=${5:-}
   local args=(--style basic --runs "$runs" --warmup 1 --export-csv "$csv"
               --prepare "$prepare" -n floor "$bench --floor $folder/img*.jpg")
   if [ -z "$jobs" ]; then
@@ -108,6 +111,9 @@ time_batch() {
   for j in $jobs; do
     args+=(--prepare "$prepare" -n "jobs-$j" "${tool[*]} --jobs $j $folder/img*.jpg")
   done
+  if [ -n "$dialog" ] && [ -x "$cli" ]; then
+    args+=(--prepare "$prepare" -n dialog "$bench --correct $folder/img*.jpg")
+  fi
   hyperfine "${args[@]}" >&2
 }
 
@@ -162,12 +168,18 @@ if wanted share; then
     for _ in $(seq 100); do [ -e "$work/mnt/.slowfs-ops" ] && break; sleep 0.1; done
     [ -e "$work/mnt/.slowfs-ops" ] || { echo "cli-bench.sh: the slow file system did not mount" >&2; exit 1; }
 
-    time_batch "$work/mnt" "$share_restore" "$share_jobs" "$work/share-$mode.csv"
+    time_batch "$work/mnt" "$share_restore" "$share_jobs" "$work/share-$mode.csv" dialog
     say "== through the slow file system (2 ms a request; locks: $mode), $share_files files"
     print_rows "$work/share-$mode.csv" "$share_files" share "$share_jobs"
     if [ -n "$share_jobs" ]; then
       say "   --jobs 16 is $(ratio "$(median_of "$work/share-$mode.csv" jobs-1)" \
           "$(median_of "$work/share-$mode.csv" jobs-16)")x as fast as --jobs 1"
+      # The dialog's run over the same files, beside the console program's.
+      dialog_t=$(median_of "$work/share-$mode.csv" dialog)
+      if [ -n "$dialog_t" ]; then
+        say "   share dialog's ExifTag Correct: $(per_file "$dialog_t" "$share_files") us/file," \
+            "$(ratio "$dialog_t" "$(median_of "$work/share-$mode.csv" jobs-16)")x the time of --jobs 16"
+      fi
     fi
     # One counted run each: the requests per file, by kind.
     count() {
@@ -184,6 +196,7 @@ if wanted share; then
     if [ -n "$share_jobs" ]; then
       count "--jobs 1" "${tool[@]}" --jobs 1 "$work/mnt"/img*.jpg
       count "--jobs 16" "${tool[@]}" --jobs 16 "$work/mnt"/img*.jpg
+      count "the dialog" "$bench" --correct "$work/mnt"/img*.jpg
     else
       count "$tool_name" "${tool[@]}" "$work/mnt"/img*.jpg
     fi

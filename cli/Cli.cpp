@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/FileResult.h"
 #include "cli/Format.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
@@ -8,6 +9,7 @@
 #include "cli/System.h"
 
 #include "platform/files/Directory.h"
+#include "engine/Numbers.h"
 #include "platform/files/WrittenFiles.h"
 
 #include <atomic>
@@ -214,7 +216,7 @@ int Run(const std::vector<std::string>& args)
     try {
         written.Flush();
     } catch (...) {
-        flushFailure = FailureText(std::current_exception());
+        flushFailure = FailureText(CurrentFailure());
     }
     if (out.Status() == WriteStatus::Written)
         out.Flush();
@@ -232,7 +234,7 @@ int Run(const std::vector<std::string>& args)
     }
     if (out.Status() == WriteStatus::Failed) {
         const std::string done = options.mode == JobMode::Correct
-                                     ? ", " + Grouped(counts.corrected) + (counts.corrected == 1 ? " file" : " files") +
+                                     ? ", " + GroupDigits(counts.corrected) + (counts.corrected == 1 ? " file" : " files") +
                                            " corrected in all"
                                      : "";
         Say("quorvale-cli: writing the output: " + SystemErrorText(out.Error()) + "; stopped" + done +

@@ -4,8 +4,6 @@
 #include "platform/files/Directory.h"
 #include "platform/files/Paths.h"
 
-#include <new>
-#include <stdexcept>
 
 namespace cli {
 
@@ -14,25 +12,25 @@ namespace {
 // Causes the file layer raises without a system error: a file that changed
 // since it was measured (sharing violation, 0), Exif entries that cannot be
 // read back for the write (generic, 0).
-std::string CauseText(const CFileException& e)
+std::string CauseText(const Failure& e)
 {
-    switch (e.m_cause) {
+    switch (e.cause) {
     case CFileException::sharingViolation:
-        return e.m_lOsError == 0 ? "changed since it was measured" : "in use by another program";
+        return e.osError == 0 ? "changed since it was measured" : "in use by another program";
     case CFileException::lockViolation:
         return "locked by another program";
     case CFileException::endOfFile:
         return "shorter than when it was measured";
     case CFileException::genericException:
-        if (e.m_lOsError == 0)
+        if (e.osError == 0)
             return "the Exif entries cannot be written";
         break;
     default:
         break;
     }
-    if (e.m_lOsError != 0)
-        return SystemErrorText(e.m_lOsError);
-    switch (e.m_cause) {
+    if (e.osError != 0)
+        return SystemErrorText(e.osError);
+    switch (e.cause) {
     case CFileException::fileNotFound: return "not found";
     case CFileException::badPath: return "invalid path";
     case CFileException::tooManyOpenFiles: return "too many open files";
@@ -40,7 +38,7 @@ std::string CauseText(const CFileException& e)
     case CFileException::invalidFile: return "not a regular file";
     case CFileException::hardIO: return "input/output error";
     case CFileException::diskFull: return "disk full";
-    default: return "file error " + std::to_string(e.m_cause);
+    default: return "file error " + std::to_string(e.cause);
     }
 }
 
@@ -51,54 +49,33 @@ void Append(std::string& reason, const std::string& part)
     reason += part;
 }
 
-Verdict SkippedOrFailed(const std::string& path, Origin origin, const std::exception_ptr& failure,
-                        std::string& reason)
+Verdict SkippedOrFailed(const std::string& path, Origin origin, const Failure& failure, std::string& reason)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CFileException& e) {
-        // What is not a regular file is passed over, as a folder is; the open
-        // refused it without waiting on it.
-        if (e.m_cause == CFileException::invalidFile) {
-            reason = "not a regular file";
-            return Verdict::Skipped;
-        }
-        if (e.m_cause == CFileException::accessDenied && platform::GetPathKind(path) == platform::PathKind::Folder) {
-            reason = origin == Origin::Argument ? "a folder; -r takes the JPEG files under it" : "a folder";
-            return Verdict::Skipped;
-        }
-    } catch (...) {
+    // What is not a regular file is passed over, as a folder is; the open
+    // refused it without waiting on it.
+    if (failure.IsFile(CFileException::invalidFile)) {
+        reason = "not a regular file";
+        return Verdict::Skipped;
+    }
+    if (failure.IsFile(CFileException::accessDenied) && platform::GetPathKind(path) == platform::PathKind::Folder) {
+        reason = origin == Origin::Argument ? "a folder; -r takes the JPEG files under it" : "a folder";
+        return Verdict::Skipped;
     }
     reason = FailureText(failure);
     return Verdict::Failed;
 }
 
-bool HeldOpen(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CFileException& e) {
-        return e.m_cause == CFileException::sharingViolation && e.m_lOsError != 0;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
-std::string FailureText(const std::exception_ptr& failure)
+std::string FailureText(const Failure& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CFileException& e) {
-        return CauseText(e);
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unexpected error";
+    switch (failure.kind) {
+    case Failure::Kind::File: return CauseText(failure);
+    case Failure::Kind::Memory: return "out of memory";
+    case Failure::Kind::Other: return failure.detail.empty() ? "unexpected error" : failure.detail;
+    case Failure::Kind::None: break;
     }
+    return "unexpected error";
 }
 
 FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options)
@@ -136,15 +113,15 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
         break;
     case Outcome::NoFrame:
         result.verdict = Verdict::Skipped;
-        for (const JpegMessage& message : report.messages)
-            if (message.kind == JpegMessage::Fatal)
-                result.reason = message.text;
+        result.reason = NoFrameReason(report);
         if (result.reason.empty())
             result.reason = "no frame size";
         break;
     case Outcome::Failed:
         result.verdict = SkippedOrFailed(path, origin, report.failure, result.reason);
-        result.heldOpen = HeldOpen(report.failure);
+        // Held open by another program, or perhaps by another thread of
+        // this one that reached the file under another name.
+        result.heldOpen = report.failure.IsFile(CFileException::sharingViolation) && report.failure.osError != 0;
         break;
     case Outcome::None:
         result.reason = "not measured";
@@ -169,7 +146,7 @@ FileResult UnreadableFolder(const CFileException& error)
 {
     FileResult result;
     result.path = error.m_strFileName;
-    result.reason = CauseText(error);
+    result.reason = CauseText(Failure::OfFile(error));
     return result;
 }
 

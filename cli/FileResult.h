@@ -51,6 +51,6 @@ FileResult PassedOverLink(const std::string& path);
 
 // The words for what ended a job: the system's for its error codes, our
 // own where the file layer raised the cause itself.
-std::string FailureText(const std::exception_ptr& failure);
+std::string FailureText(const Failure& failure);
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/Format.h"
 
+#include "engine/Numbers.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -206,14 +208,6 @@ std::string JsonLine(const FileResult& result)
            ",\"reason\":" + (result.reason.empty() ? std::string("null") : JsonString(result.reason)) + "}\n";
 }
 
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
-}
-
 void Counts::Add(Verdict verdict)
 {
     switch (verdict) {
@@ -234,9 +228,9 @@ std::string SummaryLine(const Counts& counts, JobMode mode, double seconds)
                         : counts.corrected == 1  ? " needs correcting, "
                                                  : " need correcting, ";
     // Declared files are counted only where there are some.
-    const std::string declared = counts.declared ? Grouped(counts.declared) + " declared, " : std::string();
-    return Grouped(counts.corrected) + first + Grouped(counts.right) + " right, " + declared +
-           Grouped(counts.skipped) + " skipped, " + Grouped(counts.failed) + " failed in " + time + " s\n";
+    const std::string declared = counts.declared ? GroupDigits(counts.declared) + " declared, " : std::string();
+    return GroupDigits(counts.corrected) + first + GroupDigits(counts.right) + " right, " + declared +
+           GroupDigits(counts.skipped) + " skipped, " + GroupDigits(counts.failed) + " failed in " + time + " s\n";
 }
 
 }  // namespace cli

@@ -30,9 +30,6 @@ std::string TextLine(const FileResult& result, JobMode mode);
 std::string JsonLine(const FileResult& result);
 std::string JsonString(const std::string& bytes);
 
-// 1234567 as "1,234,567".
-std::string Grouped(std::uint64_t n);
-
 struct Counts {
     std::uint64_t corrected = 0;  // or, for check, needing correction
     std::uint64_t right = 0;

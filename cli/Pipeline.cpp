@@ -178,7 +178,7 @@ FileResult Run(const Slot& slot, const JobOptions& options)
     } catch (...) {
         FileResult result;
         result.path = slot.task.path;
-        result.reason = FailureText(std::current_exception());
+        result.reason = FailureText(CurrentFailure());
         return result;
     }
 }

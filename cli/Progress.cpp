@@ -1,6 +1,8 @@
 #include "cli/Progress.h"
 #include "cli/Format.h"
 
+#include "engine/Numbers.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -31,12 +33,12 @@ std::string ProgressText(std::uint64_t done, std::uint64_t total, double seconds
         const std::uint64_t shown = done < total ? done : total;
         const int filled = static_cast<int>(shown * kWidth / total);
         text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-               std::string(static_cast<std::size_t>(kWidth - filled), '.') + "]  " + Grouped(done) + " / " +
-               Grouped(total) + " files";
+               std::string(static_cast<std::size_t>(kWidth - filled), '.') + "]  " + GroupDigits(done) + " / " +
+               GroupDigits(total) + " files";
     } else {
-        text = Grouped(done) + " files";
+        text = GroupDigits(done) + " files";
     }
-    text += "  " + Grouped(static_cast<std::uint64_t>(rate + 0.5)) + " files/s";
+    text += "  " + GroupDigits(static_cast<std::uint64_t>(rate + 0.5)) + " files/s";
     if (total > 0 && rate > 0 && done <= total)
         text += "  " + Clock(static_cast<double>(total - done) / rate) + " left";
     return text;

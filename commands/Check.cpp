@@ -41,11 +41,15 @@ void CExifToolDlg::OnCheck()
         return;
     }
 
+    // The four numbers of the item's outcome: 0 for a tag not found or a
+    // frame size not read.
+    const ItemOutcome none;
+    const ItemOutcome& measured = outcome ? *outcome : none;
     char szReport[100];
     std::snprintf(szReport, sizeof szReport,
                   "Exif Info Width: %d, Height: %d \r\nImage Info Width: %d, Height: %d",
-                  static_cast<int>(m_nExifWidth), static_cast<int>(m_nExifHeight),
-                  static_cast<int>(m_nImageWidth), static_cast<int>(m_nImageHeight));
+                  static_cast<int>(measured.nExifWidth), static_cast<int>(measured.nExifHeight),
+                  static_cast<int>(measured.nFrameWidth), static_cast<int>(measured.nFrameHeight));
     platform::ShowMessageBox(m_hWnd, szReport, nullptr, MB_OK);
     FocusOnList();
 }

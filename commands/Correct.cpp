@@ -3,6 +3,8 @@
 // decides and writes. The run ends at the first file error, or where the
 // user stops it, between two files.
 #include "app/ExifToolDlg.h"
+#include "commands/DialogRun.h"
+#include "commands/FailureBox.h"
 #include "exif/IfdEntry.h"
 #include "exif/ValueEncoding.h"
 #include "platform/ErrorReport.h"
@@ -26,7 +28,7 @@ void CExifToolDlg::OnExifTagCorrect()
     std::string strFailedPath;
     if (tally.failure && tally.nFailedIndex >= 0)
         m_lstFiles.GetText(tally.nFailedIndex, strFailedPath);
-    KeepSummary(Summary(tally), strFailedPath);
+    KeepSummary(CDialogRun::Summary(tally), strFailedPath);
 
     if (tally.failure) {
         // The item that stopped the run is put in front of the user, marked
@@ -35,14 +37,14 @@ void CExifToolDlg::OnExifTagCorrect()
         // and the run can go on.
         if (tally.nFailedIndex >= 0 && tally.nFailedIndex < m_lstFiles.GetCount()) {
             m_lstFiles.SetCurSel(tally.nFailedIndex);
-            m_btnCheck.EnableWindow(TRUE);
+            m_bCheckOn = true;
+            UpdateEnabling();
         }
         FocusOnList();
-        try {
-            std::rethrow_exception(tally.failure);
-        } catch (...) {
-            platform::ReportCurrentException(m_hWnd);
-        }
+        // Reported here rather than by the framework, so that the focus can go
+        // back to the item once the box is dismissed (and the dialog can
+        // close after it when it was asked to).
+        platform::RunGuarded(m_hWnd, [&] { ThrowFailure(tally.failure); });
         FocusOnList();
     }
     if (m_bCloseAfterRun) {

@@ -1,6 +1,8 @@
-// The state of the file being measured, shared by the measurement and the
-// commands and overwritten file by file. It outlives each command: after
-// Check or a correction run it still describes the last file measured.
+// The state of the file last measured: a mirror that the dialog copies once
+// after each run from the last file the run measured
+// (CExifToolDlg::KeepMeasurement), beside the record's four members. The
+// program itself reads each item's outcome; the dialog's Exif operations
+// (ExifInfo.cpp) read and fill these.
 #pragma once
 
 #include "exif/ExifImage.h"
@@ -8,18 +10,16 @@
 
 #include <memory>
 
-// The measured file's path, NUL-terminated. Written only by MeasureListItem,
-// from one list item; read by MeasureImage, LoadExifInfo and the correction.
+// The measured file's path, NUL-terminated; read by LoadExifInfo.
 extern char g_szCurrentPath[platform::kPathBufferSize];
 
-// The measured file's Exif block image. Written only by LoadExifInfo, each
-// load replacing (and so releasing) the previous image; the correction takes
-// the file's byte order and the entries' types from it.
+// The Exif block image of the last file opened, each one replacing (and so
+// releasing) the previous; LoadExifInfo loads one of its own.
 extern std::unique_ptr<CExifImage> g_pExifImage;
 
 // Image offsets just past the matched PixelXDimension and PixelYDimension
-// entries; 0 when the tag was not found in the measured file. Reset to 0 by
-// MeasureListItem, written by FindExifTag when it finds its tag.
+// entries; 0 when the tag was not found in the measured file. Also written
+// by FindExifTag when it finds its tag.
 extern int g_nWidthEntryEnd;
 extern int g_nHeightEntryEnd;
 

@@ -41,17 +41,6 @@ int CExifToolDlg::FindExifTag(std::uint16_t wTag)
     return nResult;
 }
 
-namespace {
-
-// Ends the image's reads from the file before the file closes, however the
-// lookups end.
-struct DetachOnLeaving {
-    CExifImage& image;
-    ~DetachOnLeaving() { image.Detach(); }
-};
-
-}  // namespace
-
 void CExifToolDlg::LoadExifInfo()
 {
     CFile file(g_szCurrentPath, CFile::modeRead);

@@ -47,12 +47,12 @@ void CFileRun::Supply(int nIndex, std::string strPath)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_nQueuedBytes += strPath.size();
-        m_tasks.push_back({nIndex, std::move(strPath), nullptr});
+        m_tasks.push_back({nIndex, std::move(strPath), Failure()});
     }
     m_changed.notify_all();
 }
 
-void CFileRun::SupplyFailure(int nIndex, std::exception_ptr failure)
+void CFileRun::SupplyFailure(int nIndex, Failure failure)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -160,7 +160,7 @@ void CFileRun::Work()
             Result lost;
             lost.nIndex = task.nIndex;
             lost.report.outcome = Outcome::Failed;
-            lost.report.failure = std::current_exception();
+            lost.report.failure = CurrentFailure();
             m_bStop = true;
             try {
                 m_results.push_back(std::move(lost));

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,7 +39,7 @@ public:
     bool WantsPaths() const;
     void Supply(int nIndex, std::string strPath);
     // An item that fails before it is measured (its path cannot be had).
-    void SupplyFailure(int nIndex, std::exception_ptr failure);
+    void SupplyFailure(int nIndex, Failure failure);
     void NoMorePaths();
 
     // Reports of the files done since the last call, in list order.
@@ -65,7 +64,7 @@ private:
     struct Task {
         int nIndex;
         std::string strPath;
-        std::exception_ptr failure;
+        Failure failure;
     };
 
     void Work();

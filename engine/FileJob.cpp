@@ -7,13 +7,6 @@
 
 namespace {
 
-// Ends the image's reads from the file before the file closes, however the
-// measuring ends.
-struct DetachOnLeaving {
-    CExifImage& image;
-    ~DetachOnLeaving() { image.Detach(); }
-};
-
 Outcome Judge(const FileReport& report)
 {
     if (!report.frameRead)
@@ -116,10 +109,19 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {
-        report.failure = std::current_exception();
+        report.failure = CurrentFailure();
         report.outcome = Outcome::Failed;
     }
     if (!options.keepImage)
         report.image.reset();
     return report;
+}
+
+std::string NoFrameReason(const FileReport& report)
+{
+    std::string reason;
+    for (const JpegMessage& message : report.messages)
+        if (message.kind == JpegMessage::Fatal)
+            reason = message.text;
+    return reason;
 }

@@ -11,14 +11,15 @@
 // or not at all.
 #pragma once
 
+#include "engine/Failure.h"
 #include "exif/Density.h"
 #include "exif/ExifImage.h"
 #include "jpeg/JpegProbe.h"
 #include "platform/files/WrittenFiles.h"
 
 #include <cstdint>
-#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 enum class Outcome : std::uint8_t {
@@ -74,15 +75,19 @@ struct FileReport {
     std::int32_t shownHeight = 0;
     DisplayDensity density;
 
-    // What ended the job when the outcome is Failed: a CFileException, a
-    // CMemoryException, or anything else thrown on the way.
-    std::exception_ptr failure;
+    // What ended the job when the outcome is Failed: a file error, memory
+    // running out, or anything else thrown on the way.
+    Failure failure;
     // The measured image, detached from its closed file, when asked for and
     // the file was opened.
     std::unique_ptr<CExifImage> image;
 };
 
 FileReport RunFileJob(const char* path, const JobOptions& options) noexcept;
+
+// Why no frame size was read: the JPEG library's fatal message; empty when
+// it gave none.
+std::string NoFrameReason(const FileReport& report);
 
 // The writing step alone: puts width and height into the value fields whose
 // entries end at the two image offsets, in the file's byte order and each

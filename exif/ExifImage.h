@@ -118,3 +118,10 @@ private:
     mutable std::uint64_t m_nReads = 0;
     mutable HeaderMemo m_memo;
 };
+
+// Ends the image's reads from its file before the file closes, however the
+// reading ends.
+struct DetachOnLeaving {
+    CExifImage& image;
+    ~DetachOnLeaving() { image.Detach(); }
+};

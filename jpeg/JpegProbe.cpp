@@ -2,6 +2,10 @@
 
 #include "exif/ExifImage.h"
 
+#include <csetjmp>
+#include <exception>
+
+#include <jpeglib.h>
 // jerror.h's message codes and macros, for the source manager's two reports.
 #include <jerror.h>
 
@@ -14,6 +18,15 @@
 // and thrown again from ProbeJpegSize once the library is done.
 
 namespace {
+
+// One probe's error manager. errorMgr comes first, so the address the library
+// hands back through cinfo->err is also the context's.
+struct JpegErrorContext {
+    jpeg_error_mgr errorMgr;
+    std::jmp_buf jumpBuffer;
+    std::vector<JpegMessage>* messages;
+    std::exception_ptr pending;  // raised inside a callback, to go on once the library is left
+};
 
 void Record(j_common_ptr cinfo, JpegMessage::Kind kind)
 {
@@ -47,12 +60,17 @@ extern "C" boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     ImageSource* src = SourceOf(cinfo);
     std::size_t n = 0;
+    bool failed = false;
     try {
         n = src->image->ReadUpTo(src->next, src->buffer, sizeof src->buffer);
     } catch (...) {
+        // Kept, and the handler left before the jump: a jump out of a
+        // handler would never end it, and the exception would never be freed.
         src->context->pending = std::current_exception();
-        std::longjmp(src->context->jumpBuffer, 1);
+        failed = true;
     }
+    if (failed)
+        std::longjmp(src->context->jumpBuffer, 1);
     if (n == 0) {
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -87,6 +105,16 @@ extern "C" void SkipInputData(j_decompress_ptr cinfo, long count)
 }
 
 extern "C" void TermSource(j_decompress_ptr) {}
+
+// The error manager's two methods: the fatal error and the warnings are kept
+// for the caller; the fatal one then jumps back to the probe.
+extern "C" void JpegErrorExit(j_common_ptr cinfo)
+{
+    Record(cinfo, JpegMessage::Fatal);
+    std::longjmp(reinterpret_cast<JpegErrorContext*>(cinfo->err)->jumpBuffer, 1);
+}
+
+extern "C" void JpegOutputMessage(j_common_ptr cinfo) { Record(cinfo, JpegMessage::Warning); }
 
 template <typename Attach>
 int Probe(std::int32_t* width, std::int32_t* height, std::vector<JpegMessage>& messages, Attach attach)
@@ -123,14 +151,6 @@ int Probe(std::int32_t* width, std::int32_t* height, std::vector<JpegMessage>& m
 }
 
 }  // namespace
-
-extern "C" void JpegErrorExit(j_common_ptr cinfo)
-{
-    Record(cinfo, JpegMessage::Fatal);
-    std::longjmp(reinterpret_cast<JpegErrorContext*>(cinfo->err)->jumpBuffer, 1);
-}
-
-extern "C" void JpegOutputMessage(j_common_ptr cinfo) { Record(cinfo, JpegMessage::Warning); }
 
 int ProbeJpegSize(const CExifImage& file, std::int32_t* width, std::int32_t* height,
                   std::vector<JpegMessage>& messages)

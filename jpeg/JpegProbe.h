@@ -4,14 +4,10 @@
 // dialog's boxes, the command line's reasons).
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 class CExifImage;
 
@@ -21,15 +17,6 @@ struct JpegMessage {
     std::string text;
 
     bool operator==(const JpegMessage& o) const { return kind == o.kind && text == o.text; }
-};
-
-// One probe's error manager. errorMgr comes first, so the address the library
-// hands back through cinfo->err is also the context's.
-struct JpegErrorContext {
-    jpeg_error_mgr errorMgr;
-    std::jmp_buf jumpBuffer;
-    std::vector<JpegMessage>* messages;
-    std::exception_ptr pending;  // raised inside a callback, to go on once the library is left
 };
 
 // Reads the file behind the image from its first byte, through the image's
@@ -44,8 +31,3 @@ int ProbeJpegSize(const CExifImage& file, std::int32_t* width, std::int32_t* hei
 // image's source must match, message for message.
 int ProbeJpegSize(FILE* stream, std::int32_t* width, std::int32_t* height,
                   std::vector<JpegMessage>& messages);
-
-extern "C" {
-void JpegErrorExit(j_common_ptr cinfo);
-void JpegOutputMessage(j_common_ptr cinfo);
-}

@@ -28,19 +28,6 @@ std::string FormatFileError(const CFileException& e)
     return text;
 }
 
-std::string DescribeException(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CFileException& e) {
-        return FormatFileError(e);
-    } catch (const std::bad_alloc&) {
-        return LoadResString(IDS_MEMORY_EXCEPTION);
-    } catch (...) {
-        return FormatFileError(CFileException(CFileException::genericException, 0, std::string()));
-    }
-}
-
 void ReportCurrentException(WindowHandle owner) noexcept
 {
     try {

@@ -16,9 +16,6 @@ namespace platform {
 // The message a file error shows: the cause's text with %1 replaced.
 std::string FormatFileError(const CFileException& e);
 
-// The text of the box ReportCurrentException shows for this exception.
-std::string DescribeException(const std::exception_ptr& error);
-
 // Shows the box for the exception being handled; call it only inside a catch
 // block. A file error shows its cause's message with the error icon; memory
 // running out "記憶體不足." with the warning icon, system-modal; anything else

@@ -38,7 +38,10 @@ mkdir -p "$work/home"
 
 "$cases" "$work/before"
 cp -a "$work/before" "$work/after"
-(cd "$work/before" && "$cli" check --json ./*.jpg > "$work/check.jsonl")
+# check exits 3 while some file needs correcting, 0 once none does.
+status=0
+(cd "$work/before" && "$cli" check --json ./*.jpg > "$work/check.jsonl") || status=$?
+[ "$status" -eq 3 ] || { echo "browser-check: check before correct exited $status, not 3" >&2; exit 1; }
 (cd "$work/after" && "$cli" correct --json ./*.jpg > "$work/correct.jsonl")
 (cd "$work/after" && "$cli" check --json ./*.jpg > "$work/recheck.jsonl")
 

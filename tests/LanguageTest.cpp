@@ -1,5 +1,6 @@
 // Two languages, chosen as users expect: a Traditional Chinese system reads
 // the texts it always has, word for word; every other system reads English.
+#include "commands/FailureBox.h"
 #include "platform/ErrorReport.h"
 #include "platform/files/FileException.h"
 #include "res/Strings.h"
@@ -119,6 +120,17 @@ TEST(Language, ChosenByTheWindowsInterfaceLanguage)
         EXPECT_EQ(LanguageForLangId(c.langId), c.language) << std::hex << c.langId;
 }
 
+namespace {
+
+Failure OutOfMemory()
+{
+    Failure failure;
+    failure.kind = Failure::Kind::Memory;
+    return failure;
+}
+
+}  // namespace
+
 // A file error's box in each language, its name filled in.
 TEST(Language, FileErrorsReadInTheChosenLanguage)
 {
@@ -128,12 +140,12 @@ TEST(Language, FileErrorsReadInTheChosenLanguage)
         const LanguageScope english(ResLanguage::English);
         EXPECT_EQ(platform::FormatFileError(denied), "Access to /srv/a.jpg was denied.");
         EXPECT_EQ(platform::FormatFileError(unnamed), "An attempt was made to access an unnamed file past its end.");
-        EXPECT_EQ(platform::DescribeException(std::make_exception_ptr(std::bad_alloc())), "Out of memory.");
+        EXPECT_EQ(DescribeFailure(OutOfMemory()), "Out of memory.");
     }
     {
         const LanguageScope chinese(ResLanguage::TraditionalChinese);
         EXPECT_EQ(platform::FormatFileError(denied), "存取 /srv/a.jpg 遭受拒絕.");
         EXPECT_EQ(platform::FormatFileError(unnamed), "試圖存取超過 未命名檔案 之檔尾.");
-        EXPECT_EQ(platform::DescribeException(std::make_exception_ptr(std::bad_alloc())), "記憶體不足.");
+        EXPECT_EQ(DescribeFailure(OutOfMemory()), "記憶體不足.");
     }
 }

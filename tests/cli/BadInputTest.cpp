@@ -2,6 +2,7 @@
 // from outside: Ctrl+C, and a reader that goes away.
 #include "cli/CliRun.h"
 #include "cli/Format.h"
+#include "engine/Numbers.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
 
@@ -322,8 +323,8 @@ TEST(CliBadInput, OutputThatCannotBeWrittenStopsTheRunAndSaysSo)
     const std::vector<std::string> err = Lines(run.err);
     ASSERT_EQ(err.size(), 2u) << run.err;
     EXPECT_EQ(err[0], "quorvale-cli: writing the output: No space left on device; stopped, " +
-                          cli::Grouped(static_cast<std::uint64_t>(onDisk)) + " files corrected in all; the output is incomplete");
-    EXPECT_EQ(err[1].substr(0, err[1].find(' ')), cli::Grouped(static_cast<std::uint64_t>(onDisk)));
+                          GroupDigits(static_cast<std::uint64_t>(onDisk)) + " files corrected in all; the output is incomplete");
+    EXPECT_EQ(err[1].substr(0, err[1].find(' ')), GroupDigits(static_cast<std::uint64_t>(onDisk)));
 }
 
 // Memory that runs out (here the threads' stacks under a small address space)

@@ -419,3 +419,38 @@ TEST(CliOutput, RecursiveTakesLinksUnderTheFolderOnlyWithL)
     EXPECT_EQ(failure, "");
 }
 #endif
+
+TEST(CliOutput, JsonNamesReadBackAsTheirBytes)
+{
+    // Each name, written as a JSON line and parsed back, is the path's bytes
+    // again; the line holds no raw control byte, so it stays one line.
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"plain", "photos/a.jpg"},
+        {"quote", "say \"cheese\".jpg"},
+        {"backslash", "C:\\photos\\a.jpg"},
+        {"quote after backslash", "a\\\".jpg"},
+        {"control bytes", std::string("a\nb\rc\td\be\ff") + '\x01' + '\x1f' + '\x7f' + ".jpg"},
+        {"NUL", std::string("a") + '\0' + "b.jpg"},
+        {"UTF-8", "照片/été.jpg"},
+        {"not UTF-8", "a\xff\xfe\xc3.jpg"},
+        {"overlong and surrogate forms", "\xc0\xaf\xed\xa0\x80.jpg"},
+        {"cut sequence at the end", "a.jpg\xe6\x97"},
+    };
+    for (const auto& c : cases) {
+        cli::FileResult result;
+        result.path = c.path;
+        result.verdict = cli::Verdict::Skipped;
+        result.reason = c.path;  // the reason is written the same way
+        const std::string line = cli::JsonLine(result);
+        ASSERT_FALSE(line.empty()) << c.name;
+        EXPECT_EQ(line.back(), '\n') << c.name;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            EXPECT_GE(static_cast<unsigned char>(line[i]), 0x20u) << c.name << " at " << i;
+        EXPECT_EQ(JsonField(line, "path"), c.path) << c.name;
+        EXPECT_EQ(JsonField(line, "reason"), c.path) << c.name;
+        EXPECT_EQ(JsonRaw(line, "outcome"), "\"skipped\"") << c.name;
+    }
+}

@@ -1,0 +1,47 @@
+// What a command's run touches of the dialog (CRunView): the items' paths,
+// their outcomes, the status line, the progress bar, and the Stop button.
+#include "app/ExifToolDlg.h"
+
+#include "res/Strings.h"
+#include "res/resource.h"
+
+bool CExifToolDlg::GetItemPath(int nIndex, std::string& strPath) const
+{
+    return m_lstFiles.GetText(nIndex, strPath) != LB_ERR;
+}
+
+void CExifToolDlg::RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText)
+{
+    if (nIndex >= 0 && nIndex < m_lstFiles.GetCount())
+        m_outcomes.Record(nIndex, report, failureText);
+}
+
+void CExifToolDlg::ShowStatus(const std::string& text, const std::string& path)
+{
+    m_stcStatus.SetWindowText(text.c_str(), path);
+}
+
+void CExifToolDlg::ShowProgress(int nDone, int nTotal)
+{
+    if (!m_prgRun.IsWindowVisible()) {
+        m_prgRun.SetRange32(0, nTotal);
+        m_prgRun.ShowWindow(SW_SHOW);
+    }
+    m_prgRun.SetPos(nDone);
+}
+
+void CExifToolDlg::HideProgress() { m_prgRun.ShowWindow(SW_HIDE); }
+
+void CExifToolDlg::SetRunning(CDialogRun* pRun, bool bCorrecting)
+{
+    // The correction's button reads "Stop" while its run goes on.
+    if (bCorrecting && !m_bCorrecting) {
+        m_strCorrectCaption = m_btnCorrect.GetWindowText();
+        m_btnCorrect.SetWindowText(LoadResString(IDS_STOP));
+    } else if (!bCorrecting && m_bCorrecting) {
+        m_btnCorrect.SetWindowText(m_strCorrectCaption.c_str());
+    }
+    m_pRun = pRun;
+    m_bCorrecting = bCorrecting;
+    UpdateEnabling();
+}

@@ -1,0 +1,236 @@
+#include "commands/DialogRun.h"
+
+#include "app/Outcomes.h"
+#include "commands/FailureBox.h"
+#include "commands/FileRun.h"
+#include "engine/Numbers.h"
+#include "platform/files/FileException.h"
+#include "platform/files/Paths.h"
+#include "res/Strings.h"
+#include "res/resource.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A short run shows nothing that would only flicker; a long one shows its
+// progress, redrawn at most this often.
+constexpr auto kQuietRun = std::chrono::milliseconds(300);
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+// How long this thread waits for the worker between looks at the window's events.
+constexpr int kPumpMs = 30;
+
+Failure FlushWhilePumping(CWrittenFiles& written)
+{
+    Failure failure;
+    if (!written.Pending()) {
+        try {
+            written.Flush();
+        } catch (...) {
+            failure = CurrentFailure();
+        }
+        return failure;
+    }
+    std::atomic<bool> done{false};
+    std::thread flush([&] {
+        try {
+            written.Flush();
+        } catch (...) {
+            failure = CurrentFailure();
+        }
+        done = true;
+    });
+    while (!done)
+        platform::PumpEvents(kPumpMs);
+    flush.join();
+    return failure;
+}
+
+}  // namespace
+
+CDialogRun::CDialogRun(CRunView& view, platform::WindowHandle owner, JobMode mode)
+    : m_view(view), m_owner(owner), m_mode(mode)
+{
+}
+
+CDialogRun::~CDialogRun() = default;
+
+void CDialogRun::RequestStop()
+{
+    if (m_pWorker)
+        m_pWorker->RequestStop();
+}
+
+void CDialogRun::WaitBetweenFiles()
+{
+    if (m_pWorker)
+        m_pWorker->WaitBetweenFiles();
+}
+
+RunTally CDialogRun::Run(int nFirst, int nCount)
+{
+    // Declared before the worker, which notes each file it writes here.
+    CWrittenFiles written;
+    JobOptions options;
+    options.mode = m_mode;
+    options.written = &written;
+    m_pWorker = std::make_unique<CFileRun>(options);
+    CFileRun& run = *m_pWorker;
+    m_view.HideProgress();  // until the run has taken a while
+    m_view.SetRunning(this, m_mode == JobMode::Correct);
+    struct EndOnLeaving {
+        CDialogRun& run;
+        ~EndOnLeaving()
+        {
+            run.m_view.HideProgress();
+            run.m_view.SetRunning(nullptr, false);
+        }
+    } end{*this};
+
+    m_tally = RunTally();
+    m_tally.nFirst = nFirst;
+    m_tally.nTotal = nCount;
+    m_bShowing = false;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point shown;
+    int nNext = nFirst;
+    const int nEnd = nFirst + nCount;
+    for (;;) {
+        while (nNext < nEnd && run.WantsPaths())
+            SupplyItem(nNext++);
+        if (nNext >= nEnd)
+            run.NoMorePaths();
+        for (FileRunResult& result : run.TakeResults())
+            TakeResult(result);
+        if (run.Finished())
+            break;
+        const Clock::time_point now = Clock::now();
+        if (m_mode == JobMode::Correct && now - start >= kQuietRun && (!m_bShowing || now - shown >= kProgressEvery)) {
+            m_bShowing = true;
+            ShowProgress(run.CurrentIndex());
+            shown = now;
+        }
+        platform::PumpEvents(kPumpMs);
+    }
+    // The last file opened stays the current file's image.
+    m_tally.lastImage = run.TakeLastImage();
+    // What was written reaches the disk before "Finish Correcting!" says it
+    // is done; the window keeps answering meanwhile.
+    Failure flushFailure = FlushWhilePumping(written);
+    if (flushFailure && !m_tally.failure) {
+        m_tally.strFailure = DescribeFailure(flushFailure);
+        m_tally.failure = std::move(flushFailure);
+    }
+    m_tally.bStopped = run.StopRequested() && m_tally.nDone < nCount && !m_tally.failure;
+    return std::move(m_tally);
+}
+
+void CDialogRun::SupplyItem(int nIndex)
+{
+    // A path longer than the platform's file calls take is refused as an
+    // invalid name rather than cut short, which could name another file; an
+    // item that cannot be had must not leave the previous file's path to be
+    // measured, and perhaps written, in its place.
+    std::string strPath;
+    if (!m_view.GetItemPath(nIndex, strPath))
+        m_pWorker->SupplyFailure(nIndex, Failure::OfFile(CFileException::fileNotFound, 0, std::string()));
+    else if (!platform::PathFitsLimit(strPath) || strPath.size() >= platform::kPathBufferSize)
+        m_pWorker->SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
+    else
+        m_pWorker->Supply(nIndex, std::move(strPath));
+}
+
+void CDialogRun::TakeResult(FileRunResult& result)
+{
+    FileReport& report = result.report;
+    ++m_tally.nDone;
+    ++m_tally.counts[static_cast<std::size_t>(report.outcome)];
+    std::string strFailure;
+    if (report.failure) {
+        strFailure = DescribeFailure(report.failure);
+        m_tally.failure = report.failure;
+        m_tally.nFailedIndex = result.nIndex;
+        m_tally.strFailure = strFailure;
+    }
+    m_view.RecordOutcome(result.nIndex, report, strFailure);
+    if (!report.messages.empty()) {
+        // The boxes name no file: the status line names the one they are
+        // about, in a run of any length (not the one a long run's last
+        // redraw saw) and in Check.
+        if (m_mode == JobMode::Correct)
+            ShowProgress(result.nIndex);
+        else
+            m_view.ShowStatus(FormatRes(IDS_CHECK_PROGRESS, {result.strPath}), result.strPath);
+        // The worker waits until they are dismissed, so they come in the
+        // order of the files; however they end, it is let go.
+        struct ResumeOnLeaving {
+            CFileRun& run;
+            ~ResumeOnLeaving() { run.Resume(); }
+        } resume{*m_pWorker};
+        ShowJpegMessages(report.messages);
+    }
+    if (result.bMeasured) {
+        m_tally.bMeasured = true;
+        m_tally.strLastPath = std::move(result.strPath);
+        m_tally.lastReport = std::move(report);
+    }
+}
+
+void CDialogRun::ShowProgress(int nIndex)
+{
+    std::string strPath;
+    if (nIndex >= 0)
+        m_view.GetItemPath(nIndex, strPath);
+    const int nOrdinal = nIndex >= m_tally.nFirst ? nIndex - m_tally.nFirst + 1 : m_tally.nDone;
+    m_view.ShowStatus(FormatRes(IDS_RUN_PROGRESS, {GroupDigits(nOrdinal), GroupDigits(m_tally.nTotal), strPath}),
+                      strPath);
+    m_view.ShowProgress(m_tally.nDone, m_tally.nTotal);
+}
+
+void CDialogRun::ShowJpegMessages(const std::vector<JpegMessage>& messages)
+{
+    for (const JpegMessage& message : messages) {
+        if (message.kind == JpegMessage::Warning) {
+            // Owned by the active window; when none is active (just after
+            // another box closed), by the dialog, so that it still blocks
+            // the dialog while it is up.
+            platform::WindowHandle owner = platform::GetActiveWindow();
+            if (owner == nullptr)
+                owner = m_owner;
+            platform::ShowMessageBox(owner, message.text.c_str(), "JPEG Error", MB_OK);
+        } else {
+            platform::ShowMessageBox(nullptr, message.text.c_str(), "JPEG Fatal Error", MB_OK | MB_ICONERROR);
+            platform::ShowMessageBox(nullptr, "Setjmp error!", "Error", MB_OK);
+        }
+    }
+}
+
+std::string CDialogRun::Summary(const RunTally& tally)
+{
+    auto count = [&](Outcome o) { return tally.counts[static_cast<std::size_t>(o)]; };
+    const int nNothing = count(Outcome::NoExif) + count(Outcome::NoSizeTags) + count(Outcome::NoFrame);
+    const std::pair<unsigned, int> parts[] = {
+        {IDS_COUNT_CORRECTED, count(Outcome::Corrected)}, {IDS_COUNT_RIGHT, count(Outcome::Right)},
+        {IDS_COUNT_NEEDS, count(Outcome::NeedsCorrecting)}, {IDS_COUNT_DECLARED, count(Outcome::Declared)},
+        {IDS_COUNT_NOTHING, nNothing},
+        {IDS_COUNT_ONLINE, count(Outcome::OnlineOnly)},     {IDS_COUNT_FAILED, count(Outcome::Failed)},
+    };
+    std::string counts;
+    for (const auto& [id, n] : parts) {
+        if (n == 0)
+            continue;
+        if (!counts.empty())
+            counts += ", ";
+        counts += FormatRes(id, {GroupDigits(n)});
+    }
+    if (tally.failure)
+        return FormatRes(IDS_RUN_FAILED, {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), tally.strFailure});
+    if (tally.bStopped)
+        return FormatRes(IDS_RUN_STOPPED, {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), counts});
+    return FormatRes(IDS_RUN_DONE, {GroupDigits(tally.nDone), counts});
+}

@@ -1,0 +1,75 @@
+// A command's run over list items, as the dialog follows it: the worker
+// measures and corrects, this thread feeds it the items' paths, takes each
+// file's report back in list order, shows the JPEG library's boxes in that
+// order, keeps the tally, shows the progress of a long run, and keeps every
+// other command out until the run is over. A file error ends the run; a
+// stop takes effect between two files.
+//
+// It reaches the dialog only through CRunView.
+#pragma once
+
+#include "app/RunView.h"
+#include "engine/FileJob.h"
+#include "platform/Ui.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFileRun;
+struct FileRunResult;
+
+// What a run did: its reports counted by outcome, how it ended, and the last
+// file it measured (what the dialog's record and globals then mirror).
+struct RunTally {
+    std::array<int, static_cast<std::size_t>(Outcome::Failed) + 1> counts{};  // by Outcome
+    int nDone = 0;
+    int nFirst = 0;  // the run's first item
+    int nTotal = 0;
+    bool bStopped = false;
+    int nFailedIndex = -1;
+    Failure failure;
+    std::string strFailure;
+
+    // The last file measured: its path and report (no image), and the image
+    // of the last file the run opened (null when it opened none).
+    bool bMeasured = false;
+    std::string strLastPath;
+    FileReport lastReport;
+    std::unique_ptr<CExifImage> lastImage;
+};
+
+class CDialogRun {
+public:
+    // owner: the dialog, which owns the boxes that must block it.
+    CDialogRun(CRunView& view, platform::WindowHandle owner, JobMode mode);
+    ~CDialogRun();
+    CDialogRun(const CDialogRun&) = delete;
+    CDialogRun& operator=(const CDialogRun&) = delete;
+
+    // Measures, and for a correction corrects, nCount items from nFirst on,
+    // keeping the window answering meanwhile.
+    RunTally Run(int nFirst, int nCount);
+
+    // Stops before the next file.
+    void RequestStop();
+    // Blocks until the worker is between files (for a session that ends).
+    void WaitBetweenFiles();
+
+    // The status line after a run.
+    static std::string Summary(const RunTally& tally);
+
+private:
+    void SupplyItem(int nIndex);
+    void TakeResult(FileRunResult& result);
+    void ShowProgress(int nIndex);
+    void ShowJpegMessages(const std::vector<JpegMessage>& messages);
+
+    CRunView& m_view;
+    platform::WindowHandle m_owner;
+    JobMode m_mode;
+    std::unique_ptr<CFileRun> m_pWorker;
+    RunTally m_tally;
+    bool m_bShowing = false;  // the progress bar is up
+};
