@@ -20,7 +20,9 @@ namespace uitest {
 
 QTimer* WhenShown(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action)
 {
-    auto* timer = new QTimer;
+    // Owned by the application, so that a watch for a window that never
+    // came (a run stopped before its last box) goes with it.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, match, action] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
