@@ -191,7 +191,10 @@ bool Runner::Add(std::vector<RunItemPtr>& batch, bool wait)
 void Runner::Close()
 {
     {
+        // Once: a front end that polls may say it again and again.
         const std::lock_guard<std::mutex> lock(m_s->mutex);
+        if (m_s->closed)
+            return;
         m_s->closed = true;
         m_s->work.notify_all();
         m_s->result.notify_all();

@@ -196,7 +196,9 @@ TEST_F(Run, AStopTakesEffectBetweenFilesNeverBetweenTwoValues)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     ui.onPump = [&] {
-        if (writing && !pressed) {
+        // Once the first file is reported: a file taken but not begun when
+        // Stop is pressed is not begun at all.
+        if (writing && !pressed && Mark(0) == "+") {
             EXPECT_EQ(dlg.m_btnCorrect.GetWindowText(), "Stop");
             dlg.SendCommand(IDC_CORRECT);
             pressed = true;

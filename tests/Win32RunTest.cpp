@@ -79,6 +79,9 @@ TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
         Click(main, IDC_CORRECT);
         ASSERT_TRUE(WaitUntil([&] { return writing.load(); }));
         ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"Stop"; }));
+        // Once the first file is reported (the progress names the second):
+        // a file taken but not begun when Escape is pressed is not begun at all.
+        ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_STATUS).rfind(L"Correcting 2 of", 0) == 0; }));
         EXPECT_FALSE(Enabled(main, IDC_ADD_FILE));
         PostMessageW(GetDlgItem(main, IDC_CORRECT), WM_KEYDOWN, VK_ESCAPE, 0);
         ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"ExifTag Correct"; }));
