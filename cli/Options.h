@@ -3,17 +3,15 @@
 #pragma once
 
 #include "engine/FileJob.h"
+#include "engine/Runner.h"
 
 #include <string>
 #include <vector>
 
 namespace cli {
 
-// Threads when --jobs is not given, as the benchmark measured on a local disk
-// (2,000 camera files, 2 cores; README, Performance): warm, 8 came within 10%
-// of the fastest (2 or 4); cold, within 7% of the fastest (16), where 4 took
-// 20 to 40% longer. A cold file costs five times a warm one.
-constexpr unsigned kDefaultJobs = 8;
+// Threads when --jobs is not given: the runner's, which the dialog takes too.
+using ::kDefaultJobs;
 constexpr unsigned kMaxJobs = 256;
 
 struct Options {

@@ -9,6 +9,7 @@
 #include "res/Strings.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 // progress, redrawn at most this often.
 constexpr auto kQuietRun = std::chrono::milliseconds(300);
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
-// How long this thread waits for the worker between looks at the window's events.
+// How long this thread waits for the workers between looks at the window's events.
 constexpr int kPumpMs = 30;
 
 Failure FlushWhilePumping(CWrittenFiles& written)
@@ -74,7 +75,7 @@ void CDialogRun::WaitBetweenFiles()
 
 RunTally CDialogRun::Run(int nFirst, int nCount)
 {
-    // Declared before the worker, which notes each file it writes here.
+    // Declared before the workers, which note each file they write here.
     CWrittenFiles written;
     JobOptions options;
     options.mode = m_mode;
@@ -96,6 +97,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
     m_tally.nFirst = nFirst;
     m_tally.nTotal = nCount;
     m_bShowing = false;
+    m_nLastTaken = nFirst - 1;
     const Clock::time_point start = Clock::now();
     Clock::time_point shown;
     int nNext = nFirst;
@@ -112,13 +114,18 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
         const Clock::time_point now = Clock::now();
         if (m_mode == JobMode::Correct && now - start >= kQuietRun && (!m_bShowing || now - shown >= kProgressEvery)) {
             m_bShowing = true;
-            ShowProgress(run.CurrentIndex());
+            // The first file not reported yet: the one the list waits for.
+            ShowProgress(std::min(m_nLastTaken + 1, nEnd - 1));
             shown = now;
         }
         platform::PumpEvents(kPumpMs);
     }
     // The last file opened stays the current file's image.
     m_tally.lastImage = run.TakeLastImage();
+    if (run.RanOutOfMemory() && !m_tally.failure) {
+        m_tally.failure.kind = Failure::Kind::Memory;
+        m_tally.strFailure = DescribeFailure(m_tally.failure);
+    }
     // What was written reaches the disk before "Finish Correcting!" says it
     // is done; the window keeps answering meanwhile.
     Failure flushFailure = FlushWhilePumping(written);
@@ -126,7 +133,9 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
         m_tally.strFailure = DescribeFailure(flushFailure);
         m_tally.failure = std::move(flushFailure);
     }
-    m_tally.bStopped = run.StopRequested() && m_tally.nDone < nCount && !m_tally.failure;
+    // Stopped even where the files under way were the last ones: the user
+    // (or the system ending the program) asked for no box at the end.
+    m_tally.bStopped = run.StopRequested() && !m_tally.failure;
     return std::move(m_tally);
 }
 
@@ -148,17 +157,26 @@ void CDialogRun::SupplyItem(int nIndex)
 void CDialogRun::TakeResult(FileRunResult& result)
 {
     FileReport& report = result.report;
+    m_nLastTaken = result.nIndex;
     ++m_tally.nDone;
     ++m_tally.counts[static_cast<std::size_t>(report.outcome)];
     std::string strFailure;
+    // Files under way when a file error ended the run finish, are counted
+    // and marked; the run's failure stays the first in list order, and the
+    // boxes stop there.
+    const bool bAfterFailure = static_cast<bool>(m_tally.failure);
     if (report.failure) {
         strFailure = DescribeFailure(report.failure);
-        m_tally.failure = report.failure;
-        m_tally.nFailedIndex = result.nIndex;
-        m_tally.strFailure = strFailure;
+        if (!bAfterFailure) {
+            m_tally.failure = report.failure;
+            m_tally.nFailedIndex = result.nIndex;
+            m_tally.strFailure = strFailure;
+        }
     }
     m_view.RecordOutcome(result.nIndex, report, strFailure);
-    if (!report.messages.empty()) {
+    if (!report.messages.empty() && bAfterFailure) {
+        m_pWorker->Resume(result);
+    } else if (!report.messages.empty()) {
         // The boxes name no file: the status line names the one they are
         // about, in a run of any length (not the one a long run's last
         // redraw saw) and in Check.
@@ -166,12 +184,13 @@ void CDialogRun::TakeResult(FileRunResult& result)
             ShowProgress(result.nIndex);
         else
             m_view.ShowStatus(FormatRes(IDS_CHECK_PROGRESS, {result.strPath}), result.strPath);
-        // The worker waits until they are dismissed, so they come in the
-        // order of the files; however they end, it is let go.
+        // No file after this one starts until they are dismissed, so they
+        // come in the order of the files; however they end, the run goes on.
         struct ResumeOnLeaving {
             CFileRun& run;
-            ~ResumeOnLeaving() { run.Resume(); }
-        } resume{*m_pWorker};
+            const FileRunResult& shown;
+            ~ResumeOnLeaving() { run.Resume(shown); }
+        } resume{*m_pWorker, result};
         ShowJpegMessages(report.messages);
     }
     if (result.bMeasured) {
@@ -228,8 +247,12 @@ std::string CDialogRun::Summary(const RunTally& tally)
             counts += ", ";
         counts += FormatRes(id, {GroupDigits(n)});
     }
-    if (tally.failure)
-        return FormatRes(IDS_RUN_FAILED, {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), tally.strFailure});
+    if (tally.failure) {
+        // Where the run ended: files after it that were under way finished,
+        // and are counted, but it stopped at this one.
+        const int nAt = tally.nFailedIndex >= tally.nFirst ? tally.nFailedIndex - tally.nFirst + 1 : tally.nDone;
+        return FormatRes(IDS_RUN_FAILED, {GroupDigits(nAt), GroupDigits(tally.nTotal), tally.strFailure});
+    }
     if (tally.bStopped)
         return FormatRes(IDS_RUN_STOPPED, {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), counts});
     return FormatRes(IDS_RUN_DONE, {GroupDigits(tally.nDone), counts});

@@ -1,9 +1,10 @@
-// A command's run over list items, as the dialog follows it: the worker
-// measures and corrects, this thread feeds it the items' paths, takes each
-// file's report back in list order, shows the JPEG library's boxes in that
+// A command's run over list items, as the dialog follows it: the runner's
+// workers measure and correct, this thread feeds them the items' paths,
+// takes each file's report back in list order, shows the JPEG library's boxes in that
 // order, keeps the tally, shows the progress of a long run, and keeps every
-// other command out until the run is over. A file error ends the run; a
-// stop takes effect between two files.
+// other command out until the run is over. A file error ends the run (the
+// files already under way finish and are marked); a stop takes effect
+// between files.
 //
 // It reaches the dialog only through CRunView.
 #pragma once
@@ -54,7 +55,7 @@ public:
 
     // Stops before the next file.
     void RequestStop();
-    // Blocks until the worker is between files (for a session that ends).
+    // Blocks until no worker is in a file (for a session that ends).
     void WaitBetweenFiles();
 
     // The status line after a run.
@@ -72,4 +73,5 @@ private:
     std::unique_ptr<CFileRun> m_pWorker;
     RunTally m_tally;
     bool m_bShowing = false;  // the progress bar is up
+    int m_nLastTaken = -1;    // the item of the last report taken
 };

@@ -148,14 +148,28 @@ TEST_F(Correct, AnUnwritableFileStopsTheRunThere)
         dlg.SendCommand(IDC_CORRECT);
         const std::vector<RecordedBox> want = {
             Box("存取 " + paths[2] + " 遭受拒絕.", MB_OK | MB_ICONERROR)};
-        return ui.boxes == want ? "" : "boxes: " + (ui.boxes.empty() ? "none" : ui.boxes[0].text);
+        if (!(ui.boxes == want))
+            return "boxes: " + (ui.boxes.empty() ? "none" : ui.boxes[0].text);
+        // The marks, here where the run was: each file after the error was
+        // finished whole by a worker already under way and marked so, or
+        // never started.
+        for (int i = 0; i < 5; ++i) {
+            const Bytes now = ReadFileBytes(paths[static_cast<std::size_t>(i)]);
+            const std::string mark = dlg.m_lstFiles.GetItemMark(i);
+            const bool corrected = now == MakeExifJpeg(41 + i, 30, 41 + i, 30);
+            const char* want = i < 2 ? "+" : i == 2 ? "X" : corrected ? "+" : "";
+            if (mark != want)
+                return "file " + std::to_string(i) + " marked '" + mark + "'";
+        }
+        return "";
     });
     EXPECT_EQ(failure, "");
     for (int i = 0; i < 5; ++i) {
         const Bytes now = ReadFileBytes(paths[static_cast<std::size_t>(i)]);
         // Corrected means: exactly the file that was right from the start.
-        EXPECT_EQ(now, i < 2 ? MakeExifJpeg(41 + i, 30, 41 + i, 30) : originals[static_cast<std::size_t>(i)])
-            << i;
+        const Bytes corrected = MakeExifJpeg(41 + i, 30, 41 + i, 30);
+        const bool wantCorrected = i < 2 || (i > 2 && now == corrected);
+        EXPECT_EQ(now, wantCorrected ? corrected : originals[static_cast<std::size_t>(i)]) << i;
     }
 }
 

@@ -360,5 +360,10 @@ TEST_F(FileList, AnArgumentOfNoFileIsReportedWhenTheRunReachesIt)
     started.SendCommand(IDC_CORRECT);
     EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("沒有找到 " + missing + " .", MB_OK | MB_ICONERROR)});
     EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 48, 64, 48));
-    EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 1, 1));
+    // c, after it: finished whole and marked if it was under way, else as it was.
+    const bool cCorrected = ReadFileBytes(c) == MakeExifJpeg(40, 30, 40, 30);
+    if (!cCorrected) {
+        EXPECT_EQ(ReadFileBytes(c), MakeExifJpeg(40, 30, 1, 1));
+    }
+    EXPECT_EQ(started.m_lstFiles.GetItemMark(2), cCorrected ? "+" : "");
 }

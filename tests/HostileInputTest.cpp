@@ -202,14 +202,22 @@ TEST_F(HostileInput, PathsThatAreNotOrdinaryFiles)
         List("b.jpg", Sound());
         const std::map<std::string, Bytes> before = Snapshot(dir.path());
 
-        // Both commands end at the hostile item with one error box, the sound
-        // file after it never reached.
+        // Both commands end at the hostile item with one error box; the
+        // sound file after it was finished whole and marked if it was under
+        // way then, and else never reached.
         dlg.m_lstFiles.SetCurSel(0);
         dlg.SendCommand(IDC_CHECK);
         EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(c.error, MB_OK | MB_ICONERROR)});
+        EXPECT_EQ(Snapshot(dir.path()), before);
         dlg.SendCommand(IDC_CORRECT);
         EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(c.error, MB_OK | MB_ICONERROR)});
-        EXPECT_EQ(Snapshot(dir.path()), before);
+        std::map<std::string, Bytes> after = before;
+        if (dlg.m_lstFiles.GetItemMark(1) == "+") {
+            after["b.jpg"] = SoundCorrected();
+        } else {
+            EXPECT_EQ(dlg.m_lstFiles.GetItemMark(1), "");
+        }
+        EXPECT_EQ(Snapshot(dir.path()), after);
         held.reset();
     }
 }

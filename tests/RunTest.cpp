@@ -1,6 +1,7 @@
 // A command's run as the user follows it: every measured item's outcome, the
 // status line, the next-problem key, Stop and Exit during a run, its
 // progress, and no command started inside a running one.
+#include "engine/Runner.h"
 #include "platform/files/Attributes.h"
 #include "platform/files/File.h"
 #include "res/resource.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <chrono>
 #include <thread>
 
@@ -58,6 +60,28 @@ protected:
     std::string Outcome(int index) const { return dlg.m_outcomes.Describe(index); }
     std::string Mark(int index) const { return dlg.m_lstFiles.GetItemMark(index); }
     bool Stop() { return dlg.PreTranslateKey(VK_ESCAPE, FALSE) != FALSE; }
+
+    // The files after the one a run ended at (by a stop, a box's Exit or a
+    // file error) that were under way then finish whole: each is either as
+    // it was and unmarked, or corrected and marked so; none from
+    // `untouchedFrom` on, beyond the run's window, was started. How many
+    // were corrected.
+    int LaterFiles(const std::vector<std::string>& paths, std::size_t after, const Bytes& original,
+                   const Bytes& corrected, std::size_t untouchedFrom = SIZE_MAX)
+    {
+        int nCorrected = 0;
+        for (std::size_t i = after + 1; i < paths.size(); ++i) {
+            const Bytes now = ReadFileBytes(paths[i]);
+            const std::string mark = Mark(static_cast<int>(i));
+            if (i < untouchedFrom && now == corrected && mark == "+") {
+                ++nCorrected;
+                continue;
+            }
+            EXPECT_EQ(now, original) << i;
+            EXPECT_EQ(mark, "") << i;
+        }
+        return nCorrected;
+    }
 };
 
 TEST_F(Run, EveryItemKeepsItsOutcomeAndAFileErrorIsPutInFront)
@@ -78,7 +102,7 @@ TEST_F(Run, EveryItemKeepsItsOutcomeAndAFileErrorIsPutInFront)
         {"e-no-sizes.jpg", NoSizes(), "-", "Nothing to correct: no PixelXDimension/PixelYDimension", {}},
         {"f-png.jpg", kPng, "-", "Nothing to correct: no frame size (Not a JPEG file: starts with 0x89 0x50)", {}},
         {"g-missing.jpg", {}, "X", "Failed: 沒有找到 %p .", {}},
-        {"h-after.jpg", MakeExifJpeg(16, 8, 1, 1), "", "", {}},  // never reached
+        {"h-after.jpg", MakeExifJpeg(16, 8, 1, 1), "", "", {}},  // perhaps under way: see below
     };
     std::vector<std::string> paths;
     for (const Case& c : cases) {
@@ -98,7 +122,10 @@ TEST_F(Run, EveryItemKeepsItsOutcomeAndAFileErrorIsPutInFront)
                                {nullptr, "Setjmp error!", "Error", MB_OK},
                                Box("沒有找到 " + missing + " .", MB_OK | MB_ICONERROR),
                            }));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    // The file after the error was under way or never started.
+    const int nLater = LaterFiles(paths, 6, cases[7].bytes, MakeExifJpeg(16, 8, 16, 8));
+    EXPECT_EQ(Outcome(7), nLater == 1 ? "Corrected: 1 x 1 -> 16 x 8" : "");
+    for (std::size_t i = 0; i + 1 < std::size(cases); ++i) {
         const Case& c = cases[i];
         std::string outcome = c.outcome;
         if (const std::size_t at = outcome.find("%p"); at != std::string::npos)
@@ -129,9 +156,14 @@ TEST_F(Run, EveryItemKeepsItsOutcomeAndAFileErrorIsPutInFront)
     EXPECT_EQ(dlg.OnVKeyToItem(VK_DELETE, &dlg.m_lstFiles, 6), -2);
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_EQ(TakeBoxes().back(), Box("Finish Correcting!"));
-    EXPECT_EQ(Status(), "7 files: 1 corrected, 3 right, 3 nothing to correct");
     EXPECT_EQ(Outcome(0), "Right: 64 x 32");
-    EXPECT_EQ(Outcome(6), "Corrected: 1 x 1 -> 16 x 8");
+    if (nLater == 1) {
+        EXPECT_EQ(Status(), "7 files: 4 right, 3 nothing to correct");
+        EXPECT_EQ(Outcome(6), "Right: 16 x 8");
+    } else {
+        EXPECT_EQ(Status(), "7 files: 1 corrected, 3 right, 3 nothing to correct");
+        EXPECT_EQ(Outcome(6), "Corrected: 1 x 1 -> 16 x 8");
+    }
 
     // Check records what a correction would write; a newly added item has nothing.
     const std::string stale = List("0-stale.jpg", MakeExifJpeg(10, 20, 30, 40));
@@ -145,13 +177,18 @@ TEST_F(Run, EveryItemKeepsItsOutcomeAndAFileErrorIsPutInFront)
 
 TEST_F(Run, AStopTakesEffectBetweenFilesNeverBetweenTwoValues)
 {
+    // More files than the run has in flight at once: those beyond its
+    // window from b are never started.
+    const std::size_t nWindow = RunWindow(kDefaultJobs);
+    const std::size_t nFiles = nWindow + 4;
     std::vector<std::string> paths;
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        paths.push_back(List(name, MakeExifJpeg(40, 30, 1, 1)));
+    for (std::size_t i = 0; i < nFiles; ++i)
+        paths.push_back(List("f" + std::to_string(1000 + i) + ".jpg", MakeExifJpeg(40, 30, 1, 1)));
     const Bytes corrected = MakeExifJpeg(40, 30, 40, 30);
 
-    // The user presses Stop while b is being opened for writing; the worker
-    // waits until the press has been handled, then writes b.
+    // The user presses Stop while the second file is being opened for
+    // writing; its worker waits until the press has been handled, then
+    // writes it.
     std::atomic<bool> writing{false}, pressed{false};
     BeforeWriting hook(paths[1], [&] {
         writing = true;
@@ -159,7 +196,9 @@ TEST_F(Run, AStopTakesEffectBetweenFilesNeverBetweenTwoValues)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     ui.onPump = [&] {
-        if (writing && !pressed) {
+        // Once the first file is reported: a file taken but not begun when
+        // Stop is pressed is not begun at all.
+        if (writing && !pressed && Mark(0) == "+") {
             EXPECT_EQ(dlg.m_btnCorrect.GetWindowText(), "Stop");
             dlg.SendCommand(IDC_CORRECT);
             pressed = true;
@@ -170,8 +209,9 @@ TEST_F(Run, AStopTakesEffectBetweenFilesNeverBetweenTwoValues)
     EXPECT_TRUE(TakeBoxes().empty());  // no "Finish Correcting!" after a stop
     EXPECT_EQ(ReadFileBytes(paths[0]), corrected);
     EXPECT_EQ(ReadFileBytes(paths[1]), corrected);  // both its values
-    EXPECT_EQ(ReadFileBytes(paths[2]), MakeExifJpeg(40, 30, 1, 1));
-    EXPECT_EQ(Status(), "Stopped after 2 of 3 files: 2 corrected");
+    const int nLater = LaterFiles(paths, 1, MakeExifJpeg(40, 30, 1, 1), corrected, 1 + nWindow);
+    EXPECT_EQ(Status(), "Stopped after " + std::to_string(2 + nLater) + " of " + std::to_string(nFiles)
+                            + " files: " + std::to_string(2 + nLater) + " corrected");
     EXPECT_NE(dlg.m_btnCorrect.GetWindowText(), "Stop");
     EXPECT_TRUE(dlg.m_btnCorrect.IsWindowEnabled());
 }
@@ -259,8 +299,7 @@ TEST_F(Run, ExitDuringABoxStopsTheRunThenEnds)
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_EQ(ui.endModalResults, std::vector<int>{IDCANCEL});
     EXPECT_EQ(ReadFileBytes(paths[0]), MakeExifJpeg(30, 20, 30, 20));
-    for (int i = 2; i < 5; ++i)
-        EXPECT_EQ(ReadFileBytes(paths[i]), MakeExifJpeg(30, 20, 1, 1)) << i;
+    LaterFiles(paths, 1, MakeExifJpeg(30, 20, 1, 1), MakeExifJpeg(30, 20, 30, 20));
     for (const RecordedBox& box : TakeBoxes())
         EXPECT_NE(box.text, "Finish Correcting!");
 }
@@ -284,7 +323,8 @@ TEST_F(Run, EscapeStopsARunAndOnlyThenClosesTheDialog)
     };
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_TRUE(ui.endModalResults.empty());
-    EXPECT_EQ(ReadFileBytes(paths[1]), MakeExifJpeg(30, 20, 1, 1));
+    EXPECT_EQ(ReadFileBytes(paths[0]), MakeExifJpeg(30, 20, 30, 20));
+    LaterFiles(paths, 0, MakeExifJpeg(30, 20, 1, 1), MakeExifJpeg(30, 20, 30, 20));
     // With no run, Escape is the dialog's own again: it closes it.
     EXPECT_FALSE(Stop());
 }

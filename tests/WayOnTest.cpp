@@ -106,6 +106,13 @@ TEST_F(WayOn, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
             m.Expect(dlg.m_lstFiles.GetCurSel(), 1, "the failed item selected");
             m.Expect(ListHasFocus(), true, "the focus in the list");
             m.Expect(Status(), stopped, "status after the box");
+            // The file after it was under way when the error came, and was
+            // finished whole and marked, or was never started.
+            const bool zFirst = ReadFileBytes(z) == MakeExifJpeg(20, 10, 20, 10);
+            if (!zFirst)
+                m.Expect(ReadFileBytes(z) == MakeExifJpeg(20, 10, 1, 1), true, "the file after it whole");
+            m.Expect(dlg.m_lstFiles.GetItemMark(2), std::string(zFirst ? "+" : ""), "the file after it marked");
+            const std::string summary = zFirst ? "2 files: 2 right" : "2 files: 1 corrected, 1 right";
 
             // Delete removes it; the status line no longer speaks of it.
             ui.boxes.clear();
@@ -119,8 +126,7 @@ TEST_F(WayOn, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
             m.Expect(ui.boxes.size(), std::size_t{1}, "one box the second time");
             if (!ui.boxes.empty())
                 m.Expect(ui.boxes[0].text, std::string("Finish Correcting!"), "the closing box");
-            m.Expect(statusWhileUp, std::vector<std::string>{"2 files: 1 corrected, 1 right"},
-                     "status under the closing box");
+            m.Expect(statusWhileUp, std::vector<std::string>{summary}, "status under the closing box");
             m.Expect(ReadFileBytes(z) == MakeExifJpeg(20, 10, 20, 10), true, "the file after it corrected");
 
             // Another item deleted: the summary stays, as it names none.
@@ -128,7 +134,7 @@ TEST_F(WayOn, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
             dlg.OnSelchangeFileList();
             m.Expect(Status(), std::string("Right: 40 x 30"), "the selected item's outcome");
             dlg.OnVKeyToItem(VK_DELETE, &dlg.m_lstFiles, 0);
-            m.Expect(Status(), std::string("2 files: 1 corrected, 1 right"), "the summary once none is selected");
+            m.Expect(Status(), summary, "the summary once none is selected");
             dlg.OnDeleteAll();
             m.Expect(Status(), std::string(), "status after Delete All");
             return m.Text();

@@ -1,5 +1,6 @@
 // A run on the real Windows dialog: the marks and the status line, the
 // next-problem key, and Escape pressed while a file is being written.
+#include "engine/Runner.h"
 #include "platform/files/File.h"
 #include "support/JpegMaker.h"
 #include "support/Win32Driver.h"
@@ -54,11 +55,16 @@ TEST_F(Win32Run, MarksStatusLineAndTheNextProblemKey)
 
 TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
 {
+    // More files than the run has in flight at once: those beyond its
+    // window from the held one are never started.
+    const std::size_t nWindow = RunWindow(kDefaultJobs);
+    const std::size_t nFiles = nWindow + 4;
     std::vector<std::string> paths;
-    for (int i = 0; i < 5; ++i) {
-        paths.push_back(dir.Write("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        paths.push_back(dir.Write("f" + std::to_string(1000 + i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
         dlg.m_lstFiles.AddString(paths.back().c_str());
     }
+    std::wstring status;
     // The second file's write waits until the run has been asked to stop;
     // Escape is pressed once the worker is inside it, not before.
     std::atomic<bool> writing{false};
@@ -73,16 +79,34 @@ TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
         Click(main, IDC_CORRECT);
         ASSERT_TRUE(WaitUntil([&] { return writing.load(); }));
         ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"Stop"; }));
+        // Once the first file is reported (the progress names the second):
+        // a file taken but not begun when Escape is pressed is not begun at all.
+        ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_STATUS).rfind(L"Correcting 2 of", 0) == 0; }));
         EXPECT_FALSE(Enabled(main, IDC_ADD_FILE));
         PostMessageW(GetDlgItem(main, IDC_CORRECT), WM_KEYDOWN, VK_ESCAPE, 0);
         ASSERT_TRUE(WaitUntil([&] { return Text(main, IDC_CORRECT) == L"ExifTag Correct"; }));
-        EXPECT_EQ(Text(main, IDC_STATUS), L"Stopped after 2 of 5 files: 2 corrected");
+        status = Text(main, IDC_STATUS);
         EXPECT_TRUE(IsWindowVisible(main));  // Escape stopped the run, not the program
         EXPECT_TRUE(Enabled(main, IDC_ADD_FILE));
     });
     platform::SetBeforeOpenHook(nullptr);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(ReadFileBytes(paths[i]), i < 2 ? MakeExifJpeg(30, 20, 30, 20) : MakeExifJpeg(30, 20, 1, 1)) << i;
+    // Those under way when Escape was pressed finished whole, and are marked
+    // so; none after them was started.
+    std::size_t nCorrected = 0;
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        const Bytes now = ReadFileBytes(paths[i]);
+        const std::string mark = dlg.m_lstFiles.GetItemMark(static_cast<int>(i));
+        if (i < 2 || (i < 1 + nWindow && now == MakeExifJpeg(30, 20, 30, 20) && mark == "+")) {
+            EXPECT_EQ(now, MakeExifJpeg(30, 20, 30, 20)) << i;
+            EXPECT_EQ(mark, "+") << i;
+            ++nCorrected;
+        } else {
+            EXPECT_EQ(now, MakeExifJpeg(30, 20, 1, 1)) << i;
+            EXPECT_EQ(mark, "") << i;
+        }
+    }
+    const std::wstring n = std::to_wstring(nCorrected);
+    EXPECT_EQ(status, L"Stopped after " + n + L" of " + std::to_wstring(nFiles) + L" files: " + n + L" corrected");
 }
 
 namespace {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -202,11 +203,10 @@ TEST(Program, EverySignalStopsTheRunBetweenFilesAndEndsTheProgram)
         const std::string a = dir.Write("a.jpg", stale);
         const std::string b = dir.Write("b.jpg", stale);
         std::signal(sig, SIG_DFL);  // as a program started from a terminal has it
-        bool raised = false;
+        std::atomic<bool> raised{false};
         engine::SetBetweenValuesHook([&](const char*) {
-            if (raised)
+            if (raised.exchange(true))
                 return;
-            raised = true;
             kill(getpid(), sig);
             auto* dlg = dynamic_cast<CExifToolDlg*>(AfxGetMainWnd());
             for (int waited = 0; dlg && !dlg->IsStopping() && waited < 10000; ++waited)
@@ -227,7 +227,16 @@ TEST(Program, EverySignalStopsTheRunBetweenFilesAndEndsTheProgram)
         EXPECT_TRUE(raised);
         EXPECT_TRUE(session.ran);
         EXPECT_EQ(session.boxes, std::vector<std::string>{});
-        EXPECT_EQ(ReadFileBytes(a), FarApartJpeg(40, 30));
-        EXPECT_EQ(ReadFileBytes(b), stale);
+        // Both were under way at once: the one held is finished whole, the
+        // other whole or not begun.
+        int nCorrected = 0;
+        for (const std::string& path : {a, b}) {
+            const Bytes now = ReadFileBytes(path);
+            if (now == FarApartJpeg(40, 30))
+                ++nCorrected;
+            else
+                EXPECT_EQ(now, stale) << path;
+        }
+        EXPECT_GE(nCorrected, 1);
     }
 }

@@ -4,6 +4,7 @@
 #include "UiScript.h"
 
 #include "app/ExifToolDlg.h"
+#include "engine/Runner.h"
 #include "platform/files/File.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/StatusLabel.h"
@@ -98,9 +99,13 @@ TEST_F(Runs, MarksStatusLineTooltipsAndTheNextProblemKey)
 
 TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)
 {
+    // More files than the run has in flight at once: those beyond its
+    // window from the held one are never started.
+    const std::size_t nWindow = RunWindow(kDefaultJobs);
+    const std::size_t nFiles = nWindow + 6;
     std::vector<std::string> paths;
-    for (int i = 0; i < 6; ++i)
-        paths.push_back(dir.Write("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
+    for (std::size_t i = 0; i < nFiles; ++i)
+        paths.push_back(dir.Write("f" + std::to_string(1000 + i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
     for (const std::string& path : paths)
         dlg.m_lstFiles.AddString(path.c_str());
 
@@ -115,6 +120,7 @@ TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)
     });
     bool sawStop = false;
     bool sawProgress = false;
+    QString status;
     Run([&](QWidget* w) {
         AnswerFileDialog(dir.path(), {}, false);
         Click(w, IDC_ADD_FILE);
@@ -126,7 +132,8 @@ TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)
             sawStop = button->text() == QStringLiteral("Stop") && button->isEnabled()
                       && !Control<QPushButton>(w, IDC_ADD_FILE)->isEnabled();
             // Held back longer than the quiet start: the progress shows.
-            if (Control<QProgressBar>(w, IDC_PROGRESS)->isVisible() && Status(w).startsWith(QStringLiteral("Correcting 3 of 6")))
+            if (Control<QProgressBar>(w, IDC_PROGRESS)->isVisible()
+                && Status(w).startsWith(QStringLiteral("Correcting 3 of %1").arg(nFiles)))
                 sawProgress = true;
             else if (w->isVisible())
                 return;  // not yet: look again
@@ -138,14 +145,28 @@ TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)
         user.stop();
         EXPECT_EQ(Control<QPushButton>(w, IDC_CORRECT)->text(), QStringLiteral("ExifTag Correct"));
         EXPECT_FALSE(Control<QProgressBar>(w, IDC_PROGRESS)->isVisible());
-        EXPECT_EQ(Status(w), QStringLiteral("Stopped after 3 of 6 files: 3 corrected"));
+        status = Status(w);
         Click(w, IDCANCEL);
     });
     platform::SetBeforeOpenHook(nullptr);
     EXPECT_TRUE(sawStop);
     EXPECT_TRUE(sawProgress);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(ReadFileBytes(paths[i]), i < 3 ? MakeExifJpeg(30, 20, 30, 20) : MakeExifJpeg(30, 20, 1, 1)) << i;
+    // Those under way when Stop was pressed finished whole, and are marked
+    // so; none after them was started.
+    std::size_t nCorrected = 0;
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        const Bytes now = ReadFileBytes(paths[i]);
+        const std::string mark = dlg.m_lstFiles.GetItemMark(static_cast<int>(i));
+        if (i < 3 || (i < 2 + nWindow && now == MakeExifJpeg(30, 20, 30, 20) && mark == "+")) {
+            EXPECT_EQ(now, MakeExifJpeg(30, 20, 30, 20)) << i;
+            EXPECT_EQ(mark, "+") << i;
+            ++nCorrected;
+        } else {
+            EXPECT_EQ(now, MakeExifJpeg(30, 20, 1, 1)) << i;
+            EXPECT_EQ(mark, "") << i;
+        }
+    }
+    EXPECT_EQ(status, QStringLiteral("Stopped after %1 of %2 files: %1 corrected").arg(nCorrected).arg(nFiles));
 }
 
 // A file error deep in a long folder: after its box the focus is in the

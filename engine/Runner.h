@@ -1,0 +1,119 @@
+// The per-file job run over many files at once, the results handed back in
+// the order the files came: a bounded window of files is in flight, so a
+// list of any length takes the same memory, and a slow file system (a
+// share, where every request is a round trip) keeps every worker busy.
+// Each front end drives it with its own rules: the command line goes on
+// after a file error, the dialog ends its run there and holds the workers
+// while a box is up.
+//
+// A stop takes effect between files: no file is started after it, and the
+// files under way finish whole, their results still handed back. Two items
+// with the same path never run at once: the later waits.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Threads when a front end is not told how many, as the benchmark measured
+// on a local disk (2,000 camera files, 2 cores; README, Performance): warm, 8
+// came within 10% of the fastest (2 or 4); cold, within 7% of the fastest
+// (16), where 4 took 20 to 40% longer. A cold file costs five times a warm one.
+constexpr unsigned kDefaultJobs = 8;
+
+// How many items may be in flight at once (handed in and not yet taken
+// back): enough to keep every worker busy while the oldest is slow.
+constexpr std::size_t RunWindow(unsigned jobs) { return std::max<std::size_t>(64, std::size_t{16} * jobs); }
+
+// One file to run, as the front end keeps it: it derives its own item.
+struct RunItem {
+    virtual ~RunItem() = default;
+    std::string path;        // items with the same path run one after the other
+    bool ready = false;      // its result is known already: it is not run
+    std::uint64_t seq = 0;   // its place in the run, set by the runner
+};
+using RunItemPtr = std::unique_ptr<RunItem>;
+
+// What the job tells the runner after a file.
+struct RunStep {
+    // The file was found locked, perhaps by another job on the same file
+    // under another name: it is run again once no other job is in a file.
+    bool heldOpen = false;
+    // No file after this one is started until Release(seq).
+    bool hold = false;
+    // No file after this one is started at all; those before still are.
+    bool last = false;
+};
+
+struct RunnerOptions {
+    unsigned jobs = kDefaultJobs;
+    // Items a worker takes at once where many wait (fewer hand-overs).
+    std::size_t batch = 16;
+    // Runs on each worker before its first file.
+    std::function<void()> threadStart;
+    // Asked before each file: true stops the run.
+    std::function<bool()> interrupted;
+    // Called (from any thread) when the oldest result is ready, the run
+    // holds, or the run is over: a front end that polls looks sooner.
+    std::function<void()> wake;
+};
+
+class Runner {
+public:
+    // job runs on the workers, one item at a time; it must not throw.
+    using Job = std::function<RunStep(RunItem&)>;
+
+    Runner(const RunnerOptions& options, Job job);  // starts the workers; throws if none can be had
+    ~Runner();                                       // stops, then waits for the workers
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // The front end's side that hands items in, in order.
+    bool HasRoom() const;
+    // Moves the batch in; wait: until there is room. False (the batch left
+    // as it is) when the run has stopped, or has no room and wait is false.
+    bool Add(std::vector<RunItemPtr>& batch, bool wait);
+    // No more items.
+    void Close();
+    bool WorkersIdle() const { return m_idleWorkers.load() > 0; }
+
+    // The side that takes the results: those done since the last call, in
+    // order, without those dropped by a stop.
+    std::vector<RunItemPtr> Take();
+    // Waits until Take has something, the run is over, or the time is up.
+    void WaitReady(std::chrono::milliseconds most);
+    // Every item handed in is done or dropped, and no more come.
+    bool Finished() const;
+
+    void Stop();
+    bool Stopped() const { return m_stop.load(); }
+    // Lets files after a held one start again.
+    void Release(std::uint64_t seq);
+    // Memory ran out on the front end's side: stops the run, noted.
+    void OutOfMemory();
+    bool RanOutOfMemory() const;
+    // Blocks until no worker is in a file (for a program about to end).
+    void WaitBetweenFiles();
+    // Waits for the workers to leave (after a stop, or once finished).
+    void Join();
+
+    struct Shared;
+
+private:
+    void Work();
+    void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine, std::vector<RunStep>& steps);
+    RunStep RunAlone(RunItem& item, RunStep first);
+    void StopLocked();
+
+    RunnerOptions m_options;
+    Job m_job;
+    std::unique_ptr<Shared> m_s;
+    std::atomic<std::size_t> m_idleWorkers{0};
+    std::atomic<bool> m_stop{false};
+};
