@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "support/DialogFixture.h"
 #include "support/JpegMaker.h"
+#include "support/LaterFiles.h"
 
 #include <atomic>
 #include <climits>
@@ -20,20 +21,6 @@ const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 // A JPEG whose Exif block has no dimension tags.
 Bytes NoSizes() { return MakeJpeg(20, 10, ExifPayload(BuildTiff(true, {{0x0112, kShort, 1, 1}}, {}))); }
-
-// Three stray bytes before the frame header: one "JPEG Error" warning, and
-// the frame is read all the same.
-Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH)
-{
-    Bytes jpeg = MakeExifJpeg(width, height, exifW, exifH);
-    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-            jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(i), {1, 2, 3});
-            break;
-        }
-    }
-    return jpeg;
-}
 
 // Runs change once, on the worker, just before the file at path is opened
 // for writing.
@@ -69,18 +56,7 @@ protected:
     int LaterFiles(const std::vector<std::string>& paths, std::size_t after, const Bytes& original,
                    const Bytes& corrected, std::size_t untouchedFrom = SIZE_MAX)
     {
-        int nCorrected = 0;
-        for (std::size_t i = after + 1; i < paths.size(); ++i) {
-            const Bytes now = ReadFileBytes(paths[i]);
-            const std::string mark = Mark(static_cast<int>(i));
-            if (i < untouchedFrom && now == corrected && mark == "+") {
-                ++nCorrected;
-                continue;
-            }
-            EXPECT_EQ(now, original) << i;
-            EXPECT_EQ(mark, "") << i;
-        }
-        return nCorrected;
+        return CheckLaterFiles(dlg, paths, after + 1, original, corrected, untouchedFrom);
     }
 };
 

@@ -13,20 +13,6 @@
 
 namespace {
 
-// Three stray bytes before the frame header: one "JPEG Error" warning, and
-// the frame is read all the same.
-Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH)
-{
-    Bytes jpeg = MakeExifJpeg(width, height, exifW, exifH);
-    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-            jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(i), {1, 2, 3});
-            break;
-        }
-    }
-    return jpeg;
-}
-
 std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& texts)
 {
     for (const std::string& text : texts)

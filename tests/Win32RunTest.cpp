@@ -3,6 +3,7 @@
 #include "engine/Runner.h"
 #include "platform/files/File.h"
 #include "support/JpegMaker.h"
+#include "support/LaterFiles.h"
 #include "support/Win32Driver.h"
 
 #include <atomic>
@@ -92,19 +93,12 @@ TEST_F(Win32Run, EscapeWhileAFileIsWrittenStopsTheRunAfterIt)
     platform::SetBeforeOpenHook(nullptr);
     // Those under way when Escape was pressed finished whole, and are marked
     // so; none after them was started.
-    std::size_t nCorrected = 0;
-    for (std::size_t i = 0; i < nFiles; ++i) {
-        const Bytes now = ReadFileBytes(paths[i]);
-        const std::string mark = dlg.m_lstFiles.GetItemMark(static_cast<int>(i));
-        if (i < 2 || (i < 1 + nWindow && now == MakeExifJpeg(30, 20, 30, 20) && mark == "+")) {
-            EXPECT_EQ(now, MakeExifJpeg(30, 20, 30, 20)) << i;
-            EXPECT_EQ(mark, "+") << i;
-            ++nCorrected;
-        } else {
-            EXPECT_EQ(now, MakeExifJpeg(30, 20, 1, 1)) << i;
-            EXPECT_EQ(mark, "") << i;
-        }
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(ReadFileBytes(paths[i]), MakeExifJpeg(30, 20, 30, 20)) << i;
+        EXPECT_EQ(dlg.m_lstFiles.GetItemMark(static_cast<int>(i)), "+") << i;
     }
+    const int nCorrected =
+        2 + CheckLaterFiles(dlg, paths, 2, MakeExifJpeg(30, 20, 1, 1), MakeExifJpeg(30, 20, 30, 20), 1 + nWindow);
     const std::wstring n = std::to_wstring(nCorrected);
     EXPECT_EQ(status, L"Stopped after " + n + L" of " + std::to_wstring(nFiles) + L" files: " + n + L" corrected");
 }

@@ -66,3 +66,15 @@ Bytes FarApartJpeg(std::uint32_t exifW, std::uint32_t exifH)
     w.u32(0);
     return MakeJpeg(40, 30, ExifPayload(w.bytes()));
 }
+
+Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH)
+{
+    Bytes jpeg = MakeExifJpeg(width, height, exifW, exifH);
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(i), {1, 2, 3});
+            break;
+        }
+    }
+    return jpeg;
+}

@@ -19,6 +19,10 @@ Bytes MakeJpeg(int width, int height, const Bytes& app1 = {}, const JpegOptions&
 Bytes MakeExifJpeg(int width, int height, std::uint32_t exifW, std::uint32_t exifH,
                    bool bigEndian = true, std::uint16_t type = kLong);
 
+// MakeExifJpeg's file with three stray bytes before the frame header: the
+// library warns once ("JPEG Error") and reads the frame all the same.
+Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH);
+
 // A 40x30 JPEG whose PixelXDimension (in IFD0) and PixelYDimension (in an
 // Exif IFD 5000 bytes on) both say exifW x exifH and lie in different 4 KiB
 // blocks, so that the two values go in with two writes.

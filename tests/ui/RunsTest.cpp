@@ -10,6 +10,7 @@
 #include "platform/qt/StatusLabel.h"
 #include "res/resource.h"
 #include "support/JpegMaker.h"
+#include "support/LaterFiles.h"
 #include "support/TempDir.h"
 
 #include <QListView>
@@ -153,19 +154,12 @@ TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)
     EXPECT_TRUE(sawProgress);
     // Those under way when Stop was pressed finished whole, and are marked
     // so; none after them was started.
-    std::size_t nCorrected = 0;
-    for (std::size_t i = 0; i < nFiles; ++i) {
-        const Bytes now = ReadFileBytes(paths[i]);
-        const std::string mark = dlg.m_lstFiles.GetItemMark(static_cast<int>(i));
-        if (i < 3 || (i < 2 + nWindow && now == MakeExifJpeg(30, 20, 30, 20) && mark == "+")) {
-            EXPECT_EQ(now, MakeExifJpeg(30, 20, 30, 20)) << i;
-            EXPECT_EQ(mark, "+") << i;
-            ++nCorrected;
-        } else {
-            EXPECT_EQ(now, MakeExifJpeg(30, 20, 1, 1)) << i;
-            EXPECT_EQ(mark, "") << i;
-        }
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ReadFileBytes(paths[i]), MakeExifJpeg(30, 20, 30, 20)) << i;
+        EXPECT_EQ(dlg.m_lstFiles.GetItemMark(static_cast<int>(i)), "+") << i;
     }
+    const int nCorrected =
+        3 + CheckLaterFiles(dlg, paths, 3, MakeExifJpeg(30, 20, 1, 1), MakeExifJpeg(30, 20, 30, 20), 2 + nWindow);
     EXPECT_EQ(status, QStringLiteral("Stopped after %1 of %2 files: %1 corrected").arg(nCorrected).arg(nFiles));
 }
 
