@@ -29,26 +29,26 @@ constexpr int kPumpMs = 30;
 Failure FlushWhilePumping(CWrittenFiles& written)
 {
     Failure failure;
-    if (!written.Pending()) {
+    auto flush = [&] {
         try {
             written.Flush();
         } catch (...) {
             failure = CurrentFailure();
         }
+    };
+    // Nothing went to a disk (a check): no thread, nothing to wait for.
+    if (!written.Pending()) {
+        flush();
         return failure;
     }
     std::atomic<bool> done{false};
-    std::thread flush([&] {
-        try {
-            written.Flush();
-        } catch (...) {
-            failure = CurrentFailure();
-        }
+    std::thread worker([&] {
+        flush();
         done = true;
     });
     while (!done)
         platform::PumpEvents(kPumpMs);
-    flush.join();
+    worker.join();
     return failure;
 }
 
