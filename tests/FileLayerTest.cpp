@@ -1,5 +1,6 @@
 // The file layer's exclusive opens and its error causes, on real files.
 #include "platform/files/File.h"
+#include "platform/files/Storage.h"
 #include "support/OpenError.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -154,4 +155,15 @@ TEST(FileLayer, StatusOfTheOpenAndTimesKept)
         EXPECT_EQ(e.m_cause, CFileException::endOfFile);
     }
     EXPECT_EQ(ReadFileBytes(path).size(), 5000u);
+}
+
+// The test's folder is on a local disk (CI's and a developer's); a path the
+// system cannot look at is taken as local.
+TEST(FileLayer, LocalFoldersAreNoShare)
+{
+    TempDir dir;
+    EXPECT_FALSE(platform::IsOnShare(dir.path()));
+    EXPECT_FALSE(platform::IsOnShare(dir.Write("a.jpg", {1})));
+    EXPECT_FALSE(platform::IsOnShare(dir.path() + "/none/a.jpg"));
+    EXPECT_FALSE(platform::IsOnShare(""));
 }

@@ -6,6 +6,7 @@
 #include "platform/files/Attributes.h"
 #include "platform/files/Directory.h"
 #include "platform/files/File.h"
+#include "platform/files/Storage.h"
 #include "support/HeldOpen.h"
 #include "support/OpenError.h"
 #include "support/TempDir.h"
@@ -219,4 +220,17 @@ TEST(Win32FileLayer, PathsPastTheOldLimit)
     file.Replace(1, &now, &old, 1);
     file.Close();
     EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 9, 3}));
+}
+
+// A path on a server is a share by its form, whether the server answers or
+// not; a local drive's is not.
+TEST(Win32FileLayer, SharesByTheirPath)
+{
+    EXPECT_TRUE(platform::IsOnShare("\\\\server\\share\\相片\\a.jpg"));
+    EXPECT_TRUE(platform::IsOnShare("//server/share/a.jpg"));
+    EXPECT_TRUE(platform::IsOnShare("\\\\?\\unc\\server\\share\\a.jpg"));
+    TempDir dir;
+    EXPECT_FALSE(platform::IsOnShare(dir.path()));
+    EXPECT_FALSE(platform::IsOnShare(dir.Write("a.jpg", {1})));
+    EXPECT_FALSE(platform::IsOnShare("C:\\windows"));
 }
