@@ -4,7 +4,7 @@
 # two 4-byte writes, close), warm and cold, on a local disk and through a
 # file system that adds a delay to every operation (bench/SlowFs.cpp), the
 # operations per file counted there, with the dialog's "ExifTag Correct"
-# beside `--jobs 16` there; the best --jobs on a local disk; what the flush
+# and the console program without --jobs beside `--jobs 16` there; the best --jobs on a local disk; what the flush
 # at the end of a run costs (against --no-sync), on both; peak
 # memory over a long --files-from list; and the usual tools on the same batch.
 #
@@ -112,6 +112,7 @@ time_batch() {
     args+=(--prepare "$prepare" -n "jobs-$j" "${tool[*]} --jobs $j $folder/img*.jpg")
   done
   if [ -n "$dialog" ] && [ -x "$cli" ]; then
+    args+=(--prepare "$prepare" -n default "${tool[*]} $folder/img*.jpg")
     args+=(--prepare "$prepare" -n dialog "$bench --correct $folder/img*.jpg")
   fi
   hyperfine "${args[@]}" >&2
@@ -174,7 +175,13 @@ if wanted share; then
     if [ -n "$share_jobs" ]; then
       say "   --jobs 16 is $(ratio "$(median_of "$work/share-$mode.csv" jobs-1)" \
           "$(median_of "$work/share-$mode.csv" jobs-16)")x as fast as --jobs 1"
-      # The dialog's run over the same files, beside the console program's.
+      # The console program as it comes, and the dialog's run, over the
+      # same files: both take kShareJobs files at once on a share.
+      default_t=$(median_of "$work/share-$mode.csv" default)
+      if [ -n "$default_t" ]; then
+        say "   share without --jobs: $(per_file "$default_t" "$share_files") us/file," \
+            "$(ratio "$default_t" "$(median_of "$work/share-$mode.csv" jobs-16)")x the time of --jobs 16"
+      fi
       dialog_t=$(median_of "$work/share-$mode.csv" dialog)
       if [ -n "$dialog_t" ]; then
         say "   share dialog's ExifTag Correct: $(per_file "$dialog_t" "$share_files") us/file," \

@@ -165,8 +165,9 @@ std::string HelpText()
            "                         reason\n"
            "  -q, --quiet            show only failed files; no summary, no progress\n"
            "  -j, --jobs N           run N files at once (default " +
-           std::to_string(kDefaultJobs) +
-           "); output keeps the order\n"
+           std::to_string(kDefaultJobs) + ", " + std::to_string(kShareJobs) +
+           " on a network share);\n"
+           "                         output keeps the order\n"
            "      --keep-mtime       put a corrected file's modification time back\n"
            "      --no-sync          do not wait for the corrections to reach the disk\n"
            "      --include-declared correct declared sizes too: browsers then show those\n"

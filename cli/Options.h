@@ -10,8 +10,10 @@
 
 namespace cli {
 
-// Threads when --jobs is not given: the runner's, which the dialog takes too.
+// Threads when --jobs is not given: the runner's, which the dialog takes too
+// (more when the first file is on a share).
 using ::kDefaultJobs;
+using ::kShareJobs;
 constexpr unsigned kMaxJobs = 256;
 
 struct Options {
@@ -26,7 +28,7 @@ struct Options {
     bool noSync = false;        // --no-sync: the corrections are not flushed to the disk at the end
     bool includeDeclared = false;  // correct declared sizes too
     bool nulSeparated = false;  // -0: the list's paths end in NUL, not a line end
-    unsigned jobs = kDefaultJobs;
+    unsigned jobs = 0;  // --jobs; 0 when not given: kDefaultJobs, or kShareJobs on a share
     std::vector<std::string> paths;
     std::string listPath;  // --files-from; "-" is standard input; empty: none
 };

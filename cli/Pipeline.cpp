@@ -126,7 +126,8 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
                    const Delivery& delivery)
 {
     RunnerOptions runnerOptions;
-    runnerOptions.jobs = jobs;
+    runnerOptions.jobs = jobs != 0 ? jobs : kDefaultJobs;
+    runnerOptions.shareJobs = jobs != 0 ? 0 : kShareJobs;
     runnerOptions.threadStart = KeepStopRequestsAway;
     runnerOptions.interrupted = Interrupted;
     std::shared_ptr<Runner> runner;

@@ -35,7 +35,8 @@ enum class RunEnd {
 };
 
 // Two files with the same path never run at once: the later waits, so that
-// the one run does not see the other's lock.
+// the one run does not see the other's lock. jobs 0: kDefaultJobs, or
+// kShareJobs when the first file is on a share.
 RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOptions& options,
                    const Delivery& delivery);
 

@@ -22,6 +22,7 @@ RunnerOptions DialogRunner()
 {
     RunnerOptions options;
     options.jobs = kDefaultJobs;
+    options.shareJobs = kShareJobs;
     // One file at a time per worker: a held box holds back every file not
     // started yet, and files on a share spread over every worker.
     options.batch = 1;

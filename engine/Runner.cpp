@@ -1,4 +1,5 @@
 #include "engine/Runner.h"
+#include "platform/files/Storage.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -118,8 +119,11 @@ Runner::Runner(const RunnerOptions& options, Job job)
     m_options.batch = std::max<std::size_t>(1, m_options.batch);
     m_s->window = RunWindow(m_options.jobs);
     try {
-        for (unsigned i = 0; i < m_options.jobs; ++i)
+        const std::lock_guard<std::mutex> lock(m_s->mutex);
+        for (unsigned i = 0; i < m_options.jobs; ++i) {
             m_s->workers.emplace_back([this] { Work(); });
+            ++m_jobs;
+        }
     } catch (...) {
         Stop();
         Join();
@@ -135,9 +139,43 @@ Runner::~Runner()
 
 void Runner::Join()
 {
-    for (std::thread& worker : m_s->workers)
-        if (worker.joinable())
-            worker.join();
+    // A worker may still be adding workers (a share seen) while we wait.
+    for (;;) {
+        std::vector<std::thread> workers;
+        {
+            const std::lock_guard<std::mutex> lock(m_s->mutex);
+            workers.swap(m_s->workers);
+        }
+        if (workers.empty())
+            return;
+        for (std::thread& worker : workers)
+            if (worker.joinable())
+                worker.join();
+    }
+}
+
+// Looked at once, on a worker, so that a share that is slow to answer keeps
+// no front end waiting: on a share more workers are started, and the window
+// grows with them.
+void Runner::SizeFor(const std::string& firstPath)
+{
+    const bool share = m_options.onShare ? m_options.onShare(firstPath) : platform::IsOnShare(firstPath);
+    if (!share)
+        return;
+    Shared& s = *m_s;
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (m_stop || s.lastAt != kNone)
+        return;
+    while (m_jobs < m_options.shareJobs) {
+        try {
+            s.workers.emplace_back([this] { Work(); });
+        } catch (...) {
+            break;  // no more threads to be had: those there are go on
+        }
+        ++m_jobs;
+    }
+    s.window = RunWindow(m_jobs);
+    s.space.notify_all();
 }
 
 bool Runner::HasRoom() const
@@ -338,7 +376,7 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine, std::vector<Run
             // files cost few hand-overs; one where few do, so that slow ones
             // spread over every worker.
             const std::size_t want =
-                std::clamp<std::size_t>(s.queue.size() / (2 * m_options.jobs), 1, m_options.batch);
+                std::clamp<std::size_t>(s.queue.size() / (2 * m_jobs.load()), 1, m_options.batch);
             for (auto it = s.queue.begin(); it != s.queue.end() && mine.size() < want;) {
                 if ((*it)->item->seq > s.holdAt)
                     break;  // after a held file: not before it is released
@@ -351,6 +389,8 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine, std::vector<Run
                 it = s.queue.erase(it);
             }
         }
+        if (!mine.empty() && m_options.shareJobs > m_jobs && !m_sized.exchange(true))
+            SizeFor(mine.front()->item->path);
         bool interrupted = false;
         for (const SlotPtr& slot : mine) {
             if (m_options.interrupted && m_options.interrupted()) {
@@ -361,7 +401,7 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine, std::vector<Run
                 break;
             RunStep step = m_job(*slot->item);
             s.LeaveFile();
-            if (step.heldOpen && m_options.jobs > 1)
+            if (step.heldOpen && m_jobs > 1)
                 step = RunAlone(*slot->item, step);
             steps.push_back(step);
         }

@@ -26,6 +26,12 @@
 // came within 10% of the fastest (2 or 4); cold, within 7% of the fastest
 // (16), where 4 took 20 to 40% longer. A cold file costs five times a warm one.
 constexpr unsigned kDefaultJobs = 8;
+// Threads when the first file of a run is on a share (platform/files/
+// Storage.h) and a front end is not told how many: there a file waits on
+// about a dozen round trips to the server and hardly on the processor, so
+// twice the files in flight take half the time (README, Performance), and a
+// NAS serves that many clients' requests at once anyway.
+constexpr unsigned kShareJobs = 16;
 
 // How many items may be in flight at once (handed in and not yet taken
 // back): enough to keep every worker busy while the oldest is slow.
@@ -53,6 +59,11 @@ struct RunStep {
 
 struct RunnerOptions {
     unsigned jobs = kDefaultJobs;
+    // Workers instead when the first file run is on a share; no more than
+    // jobs keeps jobs wherever the files are.
+    unsigned shareJobs = 0;
+    // Whether a path is on a share; the file layer's answer when not set.
+    std::function<bool(const std::string&)> onShare;
     // Items a worker takes at once where many wait (fewer hand-overs).
     std::size_t batch = 16;
     // Runs on each worker before its first file.
@@ -102,6 +113,8 @@ public:
     void WaitBetweenFiles();
     // Waits for the workers to leave (after a stop, or once finished).
     void Join();
+    // Workers running the files: jobs, or shareJobs once a share was seen.
+    unsigned Jobs() const { return m_jobs.load(); }
 
     struct Shared;
 
@@ -109,6 +122,7 @@ private:
     void Work();
     void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine, std::vector<RunStep>& steps);
     RunStep RunAlone(RunItem& item, RunStep first);
+    void SizeFor(const std::string& firstPath);
     void StopLocked();
 
     RunnerOptions m_options;
@@ -116,4 +130,6 @@ private:
     std::unique_ptr<Shared> m_s;
     std::atomic<std::size_t> m_idleWorkers{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<unsigned> m_jobs{0};
+    std::atomic<bool> m_sized{false};  // the first file's storage was looked at
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -110,4 +112,46 @@ TEST(Runner, ALastFileEndsTheRunAndThoseBeforeItStillRun)
         EXPECT_EQ(taken[i], static_cast<int>(i));  // in order, none left out before it
     EXPECT_LT(taken.size(), 40u);
     EXPECT_FALSE(runner.HasRoom());
+}
+
+// A run whose first file is on a share takes more files at once (each waits
+// on round trips, not on the processor); one on a local disk keeps its jobs.
+// The job waits a while for the others to come in, so that the most files
+// inside at once is the number of workers.
+TEST(Runner, AShareTakesMoreFilesAtOnce)
+{
+    for (const bool share : {false, true}) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int inside = 0;
+        int most = 0;
+        int started = 0;
+        std::vector<std::string> asked;
+        RunnerOptions options;
+        options.jobs = 2;
+        options.shareJobs = 6;
+        options.batch = 1;
+        options.onShare = [&](const std::string& path) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            asked.push_back(path);
+            return share;
+        };
+        Runner runner(options, [&](RunItem&) {
+            std::unique_lock<std::mutex> lock(mutex);
+            most = std::max(most, ++inside);
+            ++started;
+            changed.notify_all();
+            // The last few go on without waiting for company.
+            changed.wait_for(lock, std::chrono::milliseconds(share ? 10000 : 20),
+                             [&] { return inside >= 6 || started == 24; });
+            --inside;
+            return RunStep();
+        });
+        AddAll(runner, 24);
+        runner.Close();
+        EXPECT_EQ(TakeAll(runner).size(), 24u);
+        EXPECT_EQ(most, share ? 6 : 2) << share;
+        EXPECT_EQ(runner.Jobs(), share ? 6u : 2u);
+        EXPECT_EQ(asked, std::vector<std::string>{"f0"}) << "asked once, for the first file";
+    }
 }

@@ -90,8 +90,8 @@ TEST(Options, FormsOfTheSameCommandLine)
         {{"correct", "-rq", "--jobs=8", "a"}, 8, {"a"}},
         {{"-j8", "correct", "-r", "-q", "a"}, 8, {"a"}},
         {{"correct", "-qrj", "8", "a"}, 8, {"a"}},
-        {{"correct", "-r", "--quiet", "a", "--", "-j8"}, cli::kDefaultJobs, {"a", "-j8"}},
-        {{"correct", "-", "-rq"}, cli::kDefaultJobs, {"-"}},
+        {{"correct", "-r", "--quiet", "a", "--", "-j8"}, 0, {"a", "-j8"}},  // 0: not given
+        {{"correct", "-", "-rq"}, 0, {"-"}},
     };
     for (const Case& c : cases) {
         const cli::Options o = cli::ParseOptions(c.args);
