@@ -155,7 +155,7 @@ void CExifToolDlg::SelectNextProblem(bool bBackward)
             nIndex = bBackward ? nCount - step : step - 1;
         else
             nIndex = ((nFrom + (bBackward ? -step : step)) % nCount + nCount) % nCount;
-        const ItemOutcome* outcome = m_outcomes.Find(nIndex);
+        const ItemOutcome* outcome = m_outcomes.Find(m_lstFiles.GetItemData(nIndex));
         if (outcome && COutcomes::IsProblem(outcome->outcome)) {
             m_lstFiles.SetCurSel(nIndex);
             OnSelchangeFileList();  // as if the user had selected it

@@ -135,5 +135,5 @@ void CExifToolDlg::ShowSelectedOutcome()
     }
     std::string strPath;
     m_lstFiles.GetText(nSelected, strPath);
-    m_stcStatus.SetWindowText(m_outcomes.Describe(nSelected).c_str(), strPath);
+    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetItemData(nSelected)).c_str(), strPath);
 }
