@@ -163,16 +163,3 @@ void CExifToolDlg::SelectNextProblem(bool bBackward)
         }
     }
 }
-
-void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string& strPath)
-{
-    m_strRunSummary = strSummary;
-    m_strSummaryPath = strPath;
-    m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
-}
-
-void CExifToolDlg::FocusOnList()
-{
-    if (!m_bCloseAfterRun)
-        m_lstFiles.SetFocus();
-}
