@@ -92,8 +92,8 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
 
 }  // namespace
 
-DialogWindow::DialogWindow(QtUi& ui, CDialog& dialog, const DialogTemplate& source, QWidget* owner)
-    : QDialog(owner, FlagsFor(source.style)), m_ui(ui), m_dialog(dialog), m_template(source)
+DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& source, QWidget* owner)
+    : QDialog(owner, FlagsFor(source.style)), m_dialog(dialog), m_template(source)
 {
     setObjectName(QStringLiteral("dialog_%1").arg(source.id));
     setWindowTitle(QString::fromUtf8(source.caption));
@@ -281,7 +281,26 @@ void DialogWindow::DispatchSysCommand(UINT id, std::intptr_t lParam)
     event.sysCommand = id;
     event.lParam = lParam;
     if (!m_dialog.Dispatch(event))
-        m_ui.DefaultSysCommand(QtUi::Handle(this), id, lParam);
+        DefaultSysCommand(id);
+}
+
+void DialogWindow::DefaultSysCommand(UINT id)
+{
+    // The low four bits of a system command are the platform's own.
+    constexpr UINT kSysCommandMask = 0xFFF0;
+    switch (id & kSysCommandMask) {
+    case SC_CLOSE:
+        m_dialog.SendCommand(IDCANCEL);  // closing a dialog cancels it
+        break;
+    case SC_MINIMIZE:
+        showMinimized();
+        break;
+    case SC_RESTORE:
+        showNormal();
+        break;
+    default:
+        break;
+    }
 }
 
 QPainter* DialogWindow::BeginPaintContext()
