@@ -4,9 +4,9 @@
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/Handles.h"
 #include "platform/qt/Icons.h"
 #include "platform/qt/Peers.h"
-#include "platform/qt/QtUi.h"
 #include "platform/qt/StatusLabel.h"
 
 #include <QCloseEvent>
@@ -345,7 +345,7 @@ void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void DialogWindow::dropEvent(QDropEvent* event)
 {
-    RunGuarded(QtUi::Handle(this), [&] {
+    RunGuarded(Handle(this), [&] {
         DroppedFiles files;
         files.paths = LocalFiles(event->mimeData());
         if (files.paths.empty()) {
@@ -431,7 +431,7 @@ bool DialogWindow::GuardedKey(QKeyEvent* event, QWidget* target)
 {
     // A key taken care of stays taken care of when what it started fails.
     bool handled = false;
-    RunGuarded(QtUi::Handle(this), [&] { handled = HandleKey(event, target); });
+    RunGuarded(Handle(this), [&] { handled = HandleKey(event, target); });
     return handled;
 }
 
@@ -455,7 +455,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                    : mapToGlobal(QPoint(0, 0));
-    RunGuarded(QtUi::Handle(this), [&] { ShowSystemMenu(at); });
+    RunGuarded(Handle(this), [&] { ShowSystemMenu(at); });
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Gdi.h"
 #include "platform/Menu.h"
 #include "platform/qt/DialogWindow.h"
+#include "platform/qt/Handles.h"
 #include "platform/qt/Icons.h"
 
 #include <QAbstractEventDispatcher>

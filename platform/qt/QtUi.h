@@ -51,9 +51,6 @@ public:
 
     // The live top-level window behind a handle, or null.
     QWidget* FindWindow(WindowHandle window) const;
-    // Inline, so that the windows and peers that name themselves by it call
-    // nothing of this file's.
-    static WindowHandle Handle(QWidget* widget) { return reinterpret_cast<WindowHandle>(widget); }
 
 private:
     DialogWindow* FindDialogWindow(WindowHandle window) const;
