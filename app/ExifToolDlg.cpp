@@ -155,24 +155,11 @@ void CExifToolDlg::SelectNextProblem(bool bBackward)
             nIndex = bBackward ? nCount - step : step - 1;
         else
             nIndex = ((nFrom + (bBackward ? -step : step)) % nCount + nCount) % nCount;
-        const ItemOutcome* outcome = m_outcomes.Find(nIndex);
+        const ItemOutcome* outcome = m_outcomes.Find(m_lstFiles.GetItemData(nIndex));
         if (outcome && COutcomes::IsProblem(outcome->outcome)) {
             m_lstFiles.SetCurSel(nIndex);
             OnSelchangeFileList();  // as if the user had selected it
             return;
         }
     }
-}
-
-void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string& strPath)
-{
-    m_strRunSummary = strSummary;
-    m_strSummaryPath = strPath;
-    m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
-}
-
-void CExifToolDlg::FocusOnList()
-{
-    if (!m_bCloseAfterRun)
-        m_lstFiles.SetFocus();
 }

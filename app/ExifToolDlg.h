@@ -38,7 +38,7 @@ public:
     std::vector<std::string> m_startPaths;
 
     // What the last command did to each item.
-    COutcomes m_outcomes{m_lstFiles};
+    COutcomes m_outcomes;
 
     // Field and entry readers over the current Exif block image. Both return 1;
     // they return 0, leaving cursor and destination untouched, only when the

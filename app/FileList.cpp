@@ -1,6 +1,9 @@
 // The file list: adding files through the open-file dialog, removing the
 // selected item or all of them, what each step enables (UpdateEnabling, the
-// one place that enables the controls) and the selected item's outcome.
+// one place that enables the controls), the status line under the list (the
+// selected item's outcome or the last run's summary) and the focus on it.
+// The commands call these; they call nothing of the commands' nor of the
+// dialog's other files.
 #include "app/ExifToolDlg.h"
 
 #include "platform/files/Directory.h"
@@ -135,5 +138,18 @@ void CExifToolDlg::ShowSelectedOutcome()
     }
     std::string strPath;
     m_lstFiles.GetText(nSelected, strPath);
-    m_stcStatus.SetWindowText(m_outcomes.Describe(nSelected).c_str(), strPath);
+    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetItemData(nSelected)).c_str(), strPath);
+}
+
+void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string& strPath)
+{
+    m_strRunSummary = strSummary;
+    m_strSummaryPath = strPath;
+    m_stcStatus.SetWindowText(m_strRunSummary.c_str(), m_strSummaryPath);
+}
+
+void CExifToolDlg::FocusOnList()
+{
+    if (!m_bCloseAfterRun)
+        m_lstFiles.SetFocus();
 }

@@ -35,7 +35,7 @@ std::uint32_t COutcomes::Keep(const std::string& text)
     return id;
 }
 
-void COutcomes::Record(int nIndex, const FileReport& report, const std::string& failureText)
+std::uint32_t COutcomes::Record(std::uint32_t itemData, const FileReport& report, const std::string& failureText)
 {
     ItemOutcome record;
     record.outcome = report.outcome;
@@ -54,22 +54,19 @@ void COutcomes::Record(int nIndex, const FileReport& report, const std::string& 
         record.nReason = Keep(NoFrameReason(report));
     }
 
-    const std::uint32_t data = m_list.GetItemData(nIndex);
-    if (data != 0 && data <= m_records.size()) {
-        m_records[data - 1] = record;
-        m_list.SetItemData(nIndex, data);  // drawn anew
-    } else {
-        m_records.push_back(record);
-        m_list.SetItemData(nIndex, static_cast<std::uint32_t>(m_records.size()));
+    if (itemData != 0 && itemData <= m_records.size()) {
+        m_records[itemData - 1] = record;
+        return itemData;
     }
+    m_records.push_back(record);
+    return static_cast<std::uint32_t>(m_records.size());
 }
 
-const ItemOutcome* COutcomes::Find(int nIndex) const
+const ItemOutcome* COutcomes::Find(std::uint32_t itemData) const
 {
-    const std::uint32_t data = m_list.GetItemData(nIndex);
-    if (data == 0 || data > m_records.size())
+    if (itemData == 0 || itemData > m_records.size())
         return nullptr;
-    return &m_records[data - 1];
+    return &m_records[itemData - 1];
 }
 
 void COutcomes::Clear()
@@ -102,15 +99,15 @@ bool COutcomes::IsProblem(Outcome outcome)
            || outcome == Outcome::NoFrame || outcome == Outcome::OnlineOnly;
 }
 
-std::string COutcomes::ItemMark(int index) const
+std::string COutcomes::ItemMark(std::uint32_t itemData) const
 {
-    const ItemOutcome* record = Find(index);
+    const ItemOutcome* record = Find(itemData);
     return record ? Mark(record->outcome) : "";
 }
 
-std::string COutcomes::Describe(int nIndex) const
+std::string COutcomes::Describe(std::uint32_t itemData) const
 {
-    const ItemOutcome* r = Find(nIndex);
+    const ItemOutcome* r = Find(itemData);
     if (!r)
         return std::string();
     const std::string& reason = m_texts[r->nReason < m_texts.size() ? r->nReason : 0];

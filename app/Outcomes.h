@@ -1,6 +1,8 @@
 // What the last command did to each listed file, kept beside the list: a
-// small record per item, reached through the item's data, and the texts the
-// list and the status line show for it.
+// small record per item, reached through the item's data (its record's
+// number plus 1, 0 for none), and the texts the list and the status line
+// show for it. It knows nothing of the list: the list asks it with an item's
+// data, and the dialog reads and writes that data on the list itself.
 #pragma once
 
 #include "engine/FileJob.h"
@@ -27,15 +29,15 @@ struct ItemOutcome {
 
 class COutcomes : public CListBox::ItemPresenter {
 public:
-    explicit COutcomes(CListBox& list) : m_list(list) {}
-
-    // Records what a command found for the item; failureText is the text of
-    // the box that ended the run, for a failure.
-    void Record(int nIndex, const FileReport& report, const std::string& failureText);
+    // Records what a command found for the item whose data is itemData;
+    // failureText is the text of the box that ended the run, for a failure.
+    // Returns the data the item is to carry: the same when it had a record,
+    // else the new record's.
+    std::uint32_t Record(std::uint32_t itemData, const FileReport& report, const std::string& failureText);
     // The item's outcome; null for one not measured since it was added.
-    const ItemOutcome* Find(int nIndex) const;
+    const ItemOutcome* Find(std::uint32_t itemData) const;
     // The whole outcome in words; empty for none.
-    std::string Describe(int nIndex) const;
+    std::string Describe(std::uint32_t itemData) const;
     // The items are gone (Delete All).
     void Clear();
 
@@ -44,13 +46,12 @@ public:
     // Failed, or nothing to correct: what the next-problem key looks for.
     static bool IsProblem(Outcome outcome);
 
-    std::string ItemMark(int index) const override;
-    std::string ItemTip(int index) const override { return Describe(index); }
+    std::string ItemMark(std::uint32_t itemData) const override;
+    std::string ItemTip(std::uint32_t itemData) const override { return Describe(itemData); }
 
 private:
     std::uint32_t Keep(const std::string& text);
 
-    CListBox& m_list;
     // Records in blocks, so that a list of a million items grows without
     // copying them all; an item's data is its record's number plus 1.
     std::deque<ItemOutcome> m_records;

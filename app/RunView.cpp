@@ -12,8 +12,12 @@ bool CExifToolDlg::GetItemPath(int nIndex, std::string& strPath) const
 
 void CExifToolDlg::RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText)
 {
-    if (nIndex >= 0 && nIndex < m_lstFiles.GetCount())
-        m_outcomes.Record(nIndex, report, failureText);
+    if (nIndex < 0 || nIndex >= m_lstFiles.GetCount())
+        return;
+    // The item carries its record's number, so that the record moves with it;
+    // setting the data, even unchanged, draws the row anew.
+    const std::uint32_t data = m_outcomes.Record(m_lstFiles.GetItemData(nIndex), report, failureText);
+    m_lstFiles.SetItemData(nIndex, data);
 }
 
 void CExifToolDlg::ShowStatus(const std::string& text, const std::string& path)

@@ -125,7 +125,7 @@ void BM_OutcomeMemory(benchmark::State& state)
         report.frameWidth = 800;
         report.frameHeight = 600;
         for (int i = 0; i < kItems; ++i)
-            dlg->m_outcomes.Record(i, report, std::string());
+            dlg->m_lstFiles.SetItemData(i, dlg->m_outcomes.Record(dlg->m_lstFiles.GetItemData(i), report, std::string()));
         const std::size_t recorded = CurrentRssBytes();
         state.counters["list_bytes_per_item"] = static_cast<double>(listed - empty) / kItems;
         state.counters["outcome_bytes_per_item"] = static_cast<double>(recorded - listed) / kItems;

@@ -30,7 +30,7 @@ void CExifToolDlg::OnCheck()
         return;
     }
 
-    const ItemOutcome* outcome = m_outcomes.Find(nIndex);
+    const ItemOutcome* outcome = m_outcomes.Find(m_lstFiles.GetItemData(nIndex));
     if (outcome && outcome->outcome == Outcome::OnlineOnly) {
         // Nothing was read: the four numbers would only be the zeros of the reset.
         std::string strPath;

@@ -152,14 +152,14 @@ std::string CListBox::GetItemMark(int index) const
 {
     if (!m_pPresenter || index < 0 || index >= GetCount())
         return std::string();
-    return m_pPresenter->ItemMark(index);
+    return m_pPresenter->ItemMark(GetItemData(index));
 }
 
 std::string CListBox::GetItemTip(int index) const
 {
     if (!m_pPresenter || index < 0 || index >= GetCount())
         return std::string();
-    return m_pPresenter->ItemTip(index);
+    return m_pPresenter->ItemTip(GetItemData(index));
 }
 
 void CStatic::SetWindowText(const char* text, const std::string& path)

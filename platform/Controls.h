@@ -48,11 +48,14 @@ private:
 // on Qt), so that the item's text stays what the commands read.
 class CListBox : public CWnd {
 public:
+    // Asked with the item's data, not its index: the data moves with the
+    // item when others are added or removed, and the presenter needs nothing
+    // of the list to answer.
     class ItemPresenter {
     public:
         virtual ~ItemPresenter() = default;
-        virtual std::string ItemMark(int index) const = 0;  // short; empty for none
-        virtual std::string ItemTip(int index) const = 0;   // empty for none
+        virtual std::string ItemMark(std::uint32_t itemData) const = 0;  // short; empty for none
+        virtual std::string ItemTip(std::uint32_t itemData) const = 0;   // empty for none
     };
 
     int AddString(const char* text);                    // index of the new item
@@ -68,10 +71,11 @@ public:
     int GetText(int index, std::string& text) const;    // its length, or LB_ERR
     void ResetContent();
 
-    int SetItemData(int index, std::uint32_t data);  // LB_ERR if out of range
+    int SetItemData(int index, std::uint32_t data);  // LB_ERR if out of range; the row is drawn anew
     std::uint32_t GetItemData(int index) const;      // 0 if out of range
     void SetItemPresenter(const ItemPresenter* presenter) { m_pPresenter = presenter; }
-    // The presenter's answers, empty without one or for a bad index.
+    // The presenter's answers for the item's data, empty without one or for
+    // a bad index.
     std::string GetItemMark(int index) const;
     std::string GetItemTip(int index) const;
 

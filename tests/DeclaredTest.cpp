@@ -227,10 +227,10 @@ TEST_F(DeclaredInDialog, LeftWholeMarkedAndCountedAndPassedOverByF8)
     EXPECT_EQ(ReadFileBytes(d), MakeDensityJpeg(stale, 601, 401));
     EXPECT_EQ(dlg.m_stcStatus.GetWindowText(), "5 files: 1 corrected, 3 declared, 1 nothing to correct");
     EXPECT_EQ(dlg.m_lstFiles.GetItemMark(0), "@");
-    EXPECT_EQ(dlg.m_outcomes.Describe(0),
+    EXPECT_EQ(dlg.m_lstFiles.GetItemTip(0),
               "Declared for high-density screens: shown at 300 x 200 (frame 600 x 400, 2x)");
-    EXPECT_EQ(dlg.m_outcomes.Describe(2), "Declared display size: shown at 1200 x 800 (frame 600 x 400, 0.5x)");
-    EXPECT_EQ(dlg.m_outcomes.Describe(4),
+    EXPECT_EQ(dlg.m_lstFiles.GetItemTip(2), "Declared display size: shown at 1200 x 800 (frame 600 x 400, 0.5x)");
+    EXPECT_EQ(dlg.m_lstFiles.GetItemTip(4),
               "Declared for high-density screens: shown at 200 x 300 (frame 600 x 400, 2x)");
 
     // F8 stops at nothing wrong: only the file without Exif.

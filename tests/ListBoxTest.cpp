@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,5 +126,61 @@ TEST(ListBox, MatchesASimpleModelThroughThousandsOfChanges)
     EXPECT_EQ(text, "/q/109999");
     EXPECT_EQ(peer.shown.size(), 10000u);
     EXPECT_EQ(peer.shown[4321], "/q/104321");
+    list.AttachControl(1005, nullptr);
+}
+
+namespace {
+
+// Answers from the data alone, and counts how often it is asked.
+class DataPresenter : public CListBox::ItemPresenter {
+public:
+    std::string ItemMark(std::uint32_t itemData) const override
+    {
+        ++asked;
+        return itemData ? std::to_string(itemData) : std::string();
+    }
+    std::string ItemTip(std::uint32_t itemData) const override { return "tip " + ItemMark(itemData); }
+    mutable int asked = 0;
+};
+
+class ChangePeer : public platform::ControlPeer {
+public:
+    void EnabledChanged(bool) override {}
+    void ItemChanged(int index) override { changed.push_back(index); }
+    std::vector<int> changed;
+};
+
+}  // namespace
+
+// The presenter is asked with the item's data, which stays with its item as
+// others are added before it and removed.
+TEST(ListBox, PresenterIsAskedWithTheDataThatMovesWithItsItem)
+{
+    CListBox list;
+    ChangePeer peer;
+    list.AttachControl(1005, &peer);
+    DataPresenter presenter;
+    list.SetItemPresenter(&presenter);
+
+    list.AddString("/p/m.jpg");
+    list.AddString("/p/x.jpg");
+    EXPECT_EQ(list.SetItemData(0, 7), 0);
+    EXPECT_EQ(list.SetItemData(1, 9), 1);
+    EXPECT_EQ(peer.changed, (std::vector<int>{0, 1}));  // each row drawn anew
+    EXPECT_EQ(list.SetItemData(2, 1), LB_ERR);
+
+    list.AddString("/p/A.jpg");  // sorts first
+    EXPECT_EQ(list.GetItemMark(0), "");
+    EXPECT_EQ(list.GetItemMark(1), "7");
+    EXPECT_EQ(list.GetItemTip(2), "tip 9");
+    list.DeleteString(1);
+    EXPECT_EQ(list.GetItemMark(1), "9");
+
+    presenter.asked = 0;
+    EXPECT_EQ(list.GetItemMark(2), "");
+    EXPECT_EQ(list.GetItemTip(-1), "");
+    EXPECT_EQ(presenter.asked, 0);  // a bad index asks nothing
+    list.SetItemPresenter(nullptr);
+    EXPECT_EQ(list.GetItemMark(1), "");
     list.AttachControl(1005, nullptr);
 }

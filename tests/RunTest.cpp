@@ -44,7 +44,7 @@ private:
 class Run : public DialogTest {
 protected:
     std::string Status() const { return dlg.m_stcStatus.GetWindowText(); }
-    std::string Outcome(int index) const { return dlg.m_outcomes.Describe(index); }
+    std::string Outcome(int index) const { return dlg.m_outcomes.Describe(dlg.m_lstFiles.GetItemData(index)); }
     std::string Mark(int index) const { return dlg.m_lstFiles.GetItemMark(index); }
     bool Stop() { return dlg.PreTranslateKey(VK_ESCAPE, FALSE) != FALSE; }
 

@@ -4,9 +4,9 @@
 #include "platform/Menu.h"
 #include "platform/WinApp.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/Handles.h"
 #include "platform/qt/Icons.h"
 #include "platform/qt/Peers.h"
-#include "platform/qt/QtUi.h"
 #include "platform/qt/StatusLabel.h"
 
 #include <QCloseEvent>
@@ -92,8 +92,8 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
 
 }  // namespace
 
-DialogWindow::DialogWindow(QtUi& ui, CDialog& dialog, const DialogTemplate& source, QWidget* owner)
-    : QDialog(owner, FlagsFor(source.style)), m_ui(ui), m_dialog(dialog), m_template(source)
+DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& source, QWidget* owner)
+    : QDialog(owner, FlagsFor(source.style)), m_dialog(dialog), m_template(source)
 {
     setObjectName(QStringLiteral("dialog_%1").arg(source.id));
     setWindowTitle(QString::fromUtf8(source.caption));
@@ -281,7 +281,26 @@ void DialogWindow::DispatchSysCommand(UINT id, std::intptr_t lParam)
     event.sysCommand = id;
     event.lParam = lParam;
     if (!m_dialog.Dispatch(event))
-        m_ui.DefaultSysCommand(QtUi::Handle(this), id, lParam);
+        DefaultSysCommand(id);
+}
+
+void DialogWindow::DefaultSysCommand(UINT id)
+{
+    // The low four bits of a system command are the platform's own.
+    constexpr UINT kSysCommandMask = 0xFFF0;
+    switch (id & kSysCommandMask) {
+    case SC_CLOSE:
+        m_dialog.SendCommand(IDCANCEL);  // closing a dialog cancels it
+        break;
+    case SC_MINIMIZE:
+        showMinimized();
+        break;
+    case SC_RESTORE:
+        showNormal();
+        break;
+    default:
+        break;
+    }
 }
 
 QPainter* DialogWindow::BeginPaintContext()
@@ -326,7 +345,7 @@ void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void DialogWindow::dropEvent(QDropEvent* event)
 {
-    RunGuarded(QtUi::Handle(this), [&] {
+    RunGuarded(Handle(this), [&] {
         DroppedFiles files;
         files.paths = LocalFiles(event->mimeData());
         if (files.paths.empty()) {
@@ -412,7 +431,7 @@ bool DialogWindow::GuardedKey(QKeyEvent* event, QWidget* target)
 {
     // A key taken care of stays taken care of when what it started fails.
     bool handled = false;
-    RunGuarded(QtUi::Handle(this), [&] { handled = HandleKey(event, target); });
+    RunGuarded(Handle(this), [&] { handled = HandleKey(event, target); });
     return handled;
 }
 
@@ -436,7 +455,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                    : mapToGlobal(QPoint(0, 0));
-    RunGuarded(QtUi::Handle(this), [&] { ShowSystemMenu(at); });
+    RunGuarded(Handle(this), [&] { ShowSystemMenu(at); });
     event->accept();
 }
 

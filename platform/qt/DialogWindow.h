@@ -18,7 +18,6 @@ class QEventLoop;
 
 namespace platform::qt {
 
-class QtUi;
 class WidgetPeer;
 
 // Items appended to a window's system menu. A Linux window manager's menu
@@ -34,7 +33,7 @@ struct SystemMenuItems {
 
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(QtUi& ui, CDialog& dialog, const DialogTemplate& source, QWidget* owner);
+    DialogWindow(CDialog& dialog, const DialogTemplate& source, QWidget* owner);
     ~DialogWindow() override;
 
     CDialog& Dialog() const { return m_dialog; }
@@ -57,6 +56,9 @@ public:
 
     void ShowSystemMenu(const QPoint& globalPos);
     void DispatchSysCommand(UINT id, std::intptr_t lParam);
+    // What the system menu's command does when the dialog handles it not:
+    // closing cancels, minimizing and restoring act on the window.
+    void DefaultSysCommand(UINT id);
 
     // The paint context, open only while a paint request is dispatched.
     QPainter* BeginPaintContext();
@@ -82,7 +84,6 @@ private:
     void RouteHelp();
     QWidget* CreateControl(const ControlTemplate& control);
 
-    QtUi& m_ui;
     CDialog& m_dialog;
     const DialogTemplate& m_template;
     std::vector<std::unique_ptr<WidgetPeer>> m_peers;

@@ -3,7 +3,7 @@
 #include "platform/Dialog.h"
 #include "platform/ElidePath.h"
 #include "platform/ErrorReport.h"
-#include "platform/qt/QtUi.h"
+#include "platform/qt/Handles.h"
 
 #include "platform/qt/StatusLabel.h"
 
@@ -25,7 +25,7 @@ WidgetPeer::~WidgetPeer() { Detach(); }
 void WidgetPeer::Attached(CWnd* control)
 {
     m_control = control;
-    control->m_hWnd = QtUi::Handle(m_widget);
+    control->m_hWnd = Handle(m_widget);
 }
 
 void WidgetPeer::EnabledChanged(bool enabled)

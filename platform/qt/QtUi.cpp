@@ -4,6 +4,7 @@
 #include "platform/Gdi.h"
 #include "platform/Menu.h"
 #include "platform/qt/DialogWindow.h"
+#include "platform/qt/Handles.h"
 #include "platform/qt/Icons.h"
 
 #include <QAbstractEventDispatcher>
@@ -19,9 +20,6 @@
 namespace platform::qt {
 
 namespace {
-
-// The low four bits of a system command are the platform's own.
-constexpr UINT kSysCommandMask = 0xFFF0;
 
 QMessageBox::Icon BoxIcon(UINT flags)
 {
@@ -39,8 +37,6 @@ QMessageBox::Icon BoxIcon(UINT flags)
 QtUi::QtUi() = default;
 
 QtUi::~QtUi() = default;
-
-WindowHandle QtUi::Handle(QWidget* widget) { return reinterpret_cast<WindowHandle>(widget); }
 
 QWidget* QtUi::FindWindow(WindowHandle window) const
 {
@@ -123,7 +119,7 @@ int QtUi::RunModal(CDialog& dialog, WindowHandle owner)
     if (!source)
         return -1;
     QWidget* ownerWidget = FindWindow(owner);
-    DialogWindow window(*this, dialog, *source, ownerWidget);
+    DialogWindow window(dialog, *source, ownerWidget);
     m_dialogs.push_back(&window);
     m_windows.emplace_back(&window);
 
@@ -258,22 +254,8 @@ BOOL QtUi::DrawIconAt(DcHandle dc, int x, int y, IconHandle icon)
 
 void QtUi::DefaultSysCommand(WindowHandle window, UINT id, std::intptr_t)
 {
-    DialogWindow* dialog = FindDialogWindow(window);
-    if (!dialog)
-        return;
-    switch (id & kSysCommandMask) {
-    case SC_CLOSE:
-        dialog->Dialog().SendCommand(IDCANCEL);  // closing a dialog cancels it
-        break;
-    case SC_MINIMIZE:
-        dialog->showMinimized();
-        break;
-    case SC_RESTORE:
-        dialog->showNormal();
-        break;
-    default:
-        break;
-    }
+    if (DialogWindow* dialog = FindDialogWindow(window))
+        dialog->DefaultSysCommand(id);
 }
 
 void QtUi::PumpEvents(int maxWaitMs)

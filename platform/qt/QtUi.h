@@ -51,7 +51,6 @@ public:
 
     // The live top-level window behind a handle, or null.
     QWidget* FindWindow(WindowHandle window) const;
-    static WindowHandle Handle(QWidget* widget);
 
 private:
     DialogWindow* FindDialogWindow(WindowHandle window) const;
