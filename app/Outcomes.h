@@ -38,6 +38,11 @@ public:
     const ItemOutcome* Find(std::uint32_t itemData) const;
     // The whole outcome in words; empty for none.
     std::string Describe(std::uint32_t itemData) const;
+    // An item's index is not its data: a caller still passing one fails to
+    // build instead of reading another item's record.
+    std::uint32_t Record(int, const FileReport&, const std::string&) = delete;
+    const ItemOutcome* Find(int) const = delete;
+    std::string Describe(int) const = delete;
     // The items are gone (Delete All).
     void Clear();
 

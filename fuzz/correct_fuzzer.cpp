@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool declared = corrected && oracle::DeclaredSize(before.data(), before.size(), layout, w, h,
                                                             dlg->m_nExifWidth, dlg->m_nExifHeight,
                                                             g_nWidthEntryEnd, g_nHeightEntryEnd);
-    const ItemOutcome* outcome = dlg->m_outcomes.Find(0);
+    const ItemOutcome* outcome = dlg->m_outcomes.Find(dlg->m_lstFiles.GetItemData(0));
     FUZZ_CHECK(outcome && (outcome->outcome == Outcome::Declared) == declared);
     if (!corrected || declared) {
         FUZZ_CHECK(after == before);
