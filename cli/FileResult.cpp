@@ -121,7 +121,7 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
         result.verdict = SkippedOrFailed(path, origin, report.failure, result.reason);
         // Held open by another program, or perhaps by another thread of
         // this one that reached the file under another name.
-        result.heldOpen = report.failure.IsFile(CFileException::sharingViolation) && report.failure.osError != 0;
+        result.heldOpen = report.failure.HeldOpen();
         break;
     case Outcome::None:
         result.reason = "not measured";
@@ -129,12 +129,11 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
     }
     if (report.declared) {
         // What browsers do with it, and with --include-declared, did until now.
-        const std::string shown = std::to_string(report.shownWidth) + "x" + std::to_string(report.shownHeight);
-        const std::string density = DensityFactorText(report.density);
-        Append(result.reason, report.outcome == Outcome::Declared ? "shown at " + shown + " (" + density + ")"
-                              : report.outcome == Outcome::Corrected
-                                  ? "declared, was shown at " + shown + " (" + density + ")"
-                                  : "declared, shown at " + shown + " (" + density + ")");
+        const char* said = report.outcome == Outcome::Declared    ? ""
+                           : report.outcome == Outcome::Corrected ? "declared, was "
+                                                                  : "declared, ";
+        Append(result.reason, said + ("shown at " + std::to_string(report.shownWidth) + "x" +
+                                      std::to_string(report.shownHeight) + " (" + DensityFactorText(report.density) + ")"));
     }
     for (const JpegMessage& message : report.messages)
         if (message.kind == JpegMessage::Warning)

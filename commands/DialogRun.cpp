@@ -52,6 +52,13 @@ Failure FlushWhilePumping(CWrittenFiles& written)
     return failure;
 }
 
+// The item's place in the run, from 1; the files done so far for an item
+// before the run's first.
+int OrdinalInRun(const RunTally& tally, int nIndex)
+{
+    return nIndex >= tally.nFirst ? nIndex - tally.nFirst + 1 : tally.nDone;
+}
+
 }  // namespace
 
 CDialogRun::CDialogRun(CRunView& view, platform::WindowHandle owner, JobMode mode)
@@ -205,9 +212,9 @@ void CDialogRun::ShowProgress(int nIndex)
     std::string strPath;
     if (nIndex >= 0)
         m_view.GetItemPath(nIndex, strPath);
-    const int nOrdinal = nIndex >= m_tally.nFirst ? nIndex - m_tally.nFirst + 1 : m_tally.nDone;
-    m_view.ShowStatus(FormatRes(IDS_RUN_PROGRESS, {GroupDigits(nOrdinal), GroupDigits(m_tally.nTotal), strPath}),
-                      strPath);
+    m_view.ShowStatus(
+        FormatRes(IDS_RUN_PROGRESS, {GroupDigits(OrdinalInRun(m_tally, nIndex)), GroupDigits(m_tally.nTotal), strPath}),
+        strPath);
     m_view.ShowProgress(m_tally.nDone, m_tally.nTotal);
 }
 
@@ -250,8 +257,8 @@ std::string CDialogRun::Summary(const RunTally& tally)
     if (tally.failure) {
         // Where the run ended: files after it that were under way finished,
         // and are counted, but it stopped at this one.
-        const int nAt = tally.nFailedIndex >= tally.nFirst ? tally.nFailedIndex - tally.nFirst + 1 : tally.nDone;
-        return FormatRes(IDS_RUN_FAILED, {GroupDigits(nAt), GroupDigits(tally.nTotal), tally.strFailure});
+        return FormatRes(IDS_RUN_FAILED, {GroupDigits(OrdinalInRun(tally, tally.nFailedIndex)),
+                                          GroupDigits(tally.nTotal), tally.strFailure});
     }
     if (tally.bStopped)
         return FormatRes(IDS_RUN_STOPPED, {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), counts});

@@ -1,6 +1,5 @@
 #include "commands/FileRun.h"
 
-#include "platform/files/FileException.h"
 #include "platform/Ui.h"
 
 struct CFileRun::Item : RunItem {
@@ -126,9 +125,8 @@ RunStep CFileRun::Work(RunItem& runItem)
         }
     }
     RunStep step;
-    const Failure& failure = item.report.failure;
     // Locked, perhaps by another worker on the same file under another name.
-    step.heldOpen = failure.IsFile(CFileException::sharingViolation) && failure.osError != 0;
+    step.heldOpen = item.report.failure.HeldOpen();
     step.hold = !item.report.messages.empty();
     step.last = item.report.outcome == Outcome::Failed;  // a file error ends the run
     return step;

@@ -1,6 +1,7 @@
 // A command's files measured, and corrected, on the runner's workers while
 // the dialog's thread keeps the window answering: as many files at once as
-// the command line's default, so that a share's round trips overlap. The
+// the command line takes by default (more on a share), so that a share's
+// round trips overlap. The
 // dialog's thread alone touches the list and the dialog: it hands the run
 // paths a window at a time and takes back each file's report in list order.
 // A report that carries the JPEG library's messages holds back the files

@@ -15,6 +15,8 @@ Failure Failure::OfFile(int fileCause, long systemError, std::string fileName)
     return failure;
 }
 
+bool Failure::HeldOpen() const { return IsFile(CFileException::sharingViolation) && osError != 0; }
+
 Failure Failure::OfFile(const CFileException& e) { return OfFile(e.m_cause, e.m_lOsError, e.m_strFileName); }
 
 Failure CurrentFailure() noexcept
@@ -24,10 +26,7 @@ Failure CurrentFailure() noexcept
         try {
             throw;
         } catch (const CFileException& e) {
-            failure.kind = Failure::Kind::File;
-            failure.cause = e.m_cause;
-            failure.osError = e.m_lOsError;
-            failure.path = e.m_strFileName;
+            failure = Failure::OfFile(e);
         } catch (const std::bad_alloc&) {
             failure.kind = Failure::Kind::Memory;
         } catch (const std::exception& e) {
