@@ -15,11 +15,6 @@
 #include <filesystem>
 #include <functional>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 namespace {
 
 // A camera's file: an XMP packet and an ICC profile of real sizes before the
@@ -140,41 +135,15 @@ TEST(FileJob, BytesInOutcomeAndBytesOut)
 
 #ifndef _WIN32
 
-namespace {
-
-// The value fields of a DimensionsTiff block in the file, after "Exif\0\0".
-std::size_t WidthField(const Bytes& file) { return TiffOffset(file) + 48; }
-std::size_t HeightField(const Bytes& file) { return TiffOffset(file) + 60; }
-
-}  // namespace
-
 TEST(FileJob, AWriteCutShortLeavesBothValuesAsTheyWere)
 {
-    // The file size limit cuts a value's write after two of its four bytes:
-    // the file is left as it was, never half corrected, and the job reports
-    // a full disk. In the last case the second write fails after the first
-    // went in, which is then put back.
-    const Bytes near = MakeExifJpeg(40, 30, 1, 1);
-    const Bytes far = FarApartJpeg(1, 1);
-    struct Case {
-        const char* name;
-        Bytes in;
-        std::size_t limit;
-    } cases[] = {
-        {"inside the width", near, WidthField(near) + 2},
-        {"inside the height, one write", near, HeightField(near) + 2},
-        {"inside the width, two writes", far, TiffOffset(far) + 18 + 2},
-        {"inside the height, two writes", far, TiffOffset(far) + kFarExifIfd + 10 + 2},
-    };
+    // The file is left as it was, never half corrected, and the job reports
+    // a full disk.
     const TempDir dir;
-    for (const Case& c : cases) {
+    for (const CutWrite& c : CutWrites()) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Write("a.jpg", c.in);
-        const std::string result = RunInChild([&] {
-            std::signal(SIGXFSZ, SIG_DFL);  // the file layer must keep it from ending the process
-            const rlimit limit{c.limit, c.limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return std::string("setrlimit failed");
+        const std::string path = dir.Write("a.jpg", c.bytes);
+        const std::string result = RunWithFileSizeLimit(c.limit, [&] {
             JobOptions options;
             options.mode = JobMode::Correct;
             const FileReport report = RunFileJob(path.c_str(), options);
@@ -184,7 +153,7 @@ TEST(FileJob, AWriteCutShortLeavesBothValuesAsTheyWere)
             return std::string();
         });
         EXPECT_EQ(result, "");
-        EXPECT_TRUE(ReadFileBytes(path) == c.in);
+        EXPECT_TRUE(ReadFileBytes(path) == c.bytes);
     }
 }
 

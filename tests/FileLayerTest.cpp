@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,10 +90,7 @@ TEST(FileLayer, FailedWriteCarriesTheFullPath)
     // A file-size limit makes the write fail the way a full disk does.
     TempDir dir;
     dir.Write("a.jpg", Bytes(10000, 1));
-    const std::string result = RunInChild([&]() -> std::string {
-        std::signal(SIGXFSZ, SIG_DFL);  // the file layer must keep it from ending the process
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string result = RunWithFileSizeLimit(4096, [&]() -> std::string {
         if (chdir(dir.path().c_str()) != 0)
             return "chdir failed";
         try {

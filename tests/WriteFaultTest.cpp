@@ -14,10 +14,8 @@
 #include <thread>
 
 #ifndef _WIN32
-#include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -64,10 +62,6 @@ std::size_t FrameHeightAt(const Bytes& file)
             return i + 5;
     return 0;
 }
-
-// The value fields of a DimensionsTiff block in the file, after "Exif\0\0".
-std::size_t WidthField(const Bytes& file) { return TiffOffset(file) + 48; }
-std::size_t HeightField(const Bytes& file) { return TiffOffset(file) + 60; }
 
 }  // namespace
 
@@ -174,37 +168,18 @@ std::string BoxTexts(const std::vector<RecordedBox>& boxes)
 
 TEST_F(WriteFault, AFileSizeLimitInsideAValueLeavesItWhole)
 {
-    // The limit cuts the write of one value after two of its four bytes: the
-    // file is left as it was, never half corrected.
-    const Bytes near = MakeExifJpeg(40, 30, 1, 1);
-    const Bytes far = FarApartJpeg();
-    struct Case {
-        const char* name;
-        Bytes original;
-        std::size_t limit;
-    } cases[] = {
-        {"inside the width", near, WidthField(near) + 2},
-        {"inside the height, one write", near, HeightField(near) + 2},
-        {"inside the width, two writes", far, TiffOffset(far) + 18 + 2},
-        // The height fails after the width went in: the width is put back.
-        {"inside the height, two writes", far, TiffOffset(far) + kFarExifIfd + 10 + 2},
-    };
-    for (const Case& c : cases) {
+    // The file is left as it was, never half corrected, and the box says the
+    // disk is full.
+    for (const CutWrite& c : CutWrites()) {
         SCOPED_TRACE(c.name);
         dlg.m_lstFiles.ResetContent();
-        const std::string path = List("a.jpg", c.original);
-        const std::string result = RunInChild([&] {
-            // As in a program that never touched the signal: the file layer
-            // must keep it from ending the process.
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{c.limit, c.limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return std::string("setrlimit failed");
+        const std::string path = List("a.jpg", c.bytes);
+        const std::string result = RunWithFileSizeLimit(c.limit, [&] {
             dlg.SendCommand(IDC_CORRECT);
             return BoxTexts(ui.boxes);
         });
         EXPECT_EQ(result, "當存取 " + path + " 時磁碟空間已滿.");
-        EXPECT_EQ(ReadFileBytes(path), c.original);
+        EXPECT_EQ(ReadFileBytes(path), c.bytes);
     }
 }
 

@@ -67,6 +67,21 @@ Bytes FarApartJpeg(std::uint32_t exifW, std::uint32_t exifH)
     return MakeJpeg(40, 30, ExifPayload(w.bytes()));
 }
 
+std::size_t WidthField(const Bytes& file) { return TiffOffset(file) + 48; }
+std::size_t HeightField(const Bytes& file) { return TiffOffset(file) + 60; }
+
+std::vector<CutWrite> CutWrites()
+{
+    const Bytes near = MakeExifJpeg(40, 30, 1, 1);
+    const Bytes far = FarApartJpeg(1, 1);
+    return {
+        {"inside the width", near, WidthField(near) + 2},
+        {"inside the height, one write", near, HeightField(near) + 2},
+        {"inside the width, two writes", far, TiffOffset(far) + 18 + 2},
+        {"inside the height, two writes", far, TiffOffset(far) + kFarExifIfd + 10 + 2},
+    };
+}
+
 Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH)
 {
     Bytes jpeg = MakeExifJpeg(width, height, exifW, exifH);

@@ -3,6 +3,9 @@
 
 #include "support/TiffBuilder.h"
 
+#include <cstddef>
+#include <vector>
+
 struct JpegOptions {
     bool progressive = false;
     bool jfif = false;        // write a JFIF APP0 segment first
@@ -29,3 +32,18 @@ Bytes StrayBytes(int width, int height, std::uint32_t exifW, std::uint32_t exifH
 Bytes FarApartJpeg(std::uint32_t exifW = 1, std::uint32_t exifH = 1);
 // The TIFF offset of that Exif IFD.
 constexpr std::uint32_t kFarExifIfd = 8 + 2 + 2 * 12 + 4 + 5000;
+
+// The value fields of MakeExifJpeg's block (a DimensionsTiff) in the file.
+std::size_t WidthField(const Bytes& file);
+std::size_t HeightField(const Bytes& file);
+
+// A file of 1x1 Exif sizes with a file size limit that cuts one value's
+// write after two of its four bytes: in the width or the height, the two
+// values going in with one write or two (the height failing after the width
+// went in, which must be put back).
+struct CutWrite {
+    const char* name;
+    Bytes bytes;
+    std::size_t limit;
+};
+std::vector<CutWrite> CutWrites();

@@ -1,12 +1,25 @@
 #include "support/Unprivileged.h"
 
+#include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 constexpr uid_t kNobody = 65534;
+}
+
+std::string RunWithFileSizeLimit(std::size_t limit, const std::function<std::string()>& body)
+{
+    return RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit bytes{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &bytes) != 0)
+            return std::string("setrlimit failed");
+        return body();
+    });
 }
 
 std::string RunInChild(const std::function<std::string()>& body)

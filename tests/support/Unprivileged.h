@@ -3,12 +3,18 @@
 // child process that has dropped to the unprivileged user "nobody".
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 // Runs body in a child process and returns what it returned, with a note
 // when the child did not end normally (a signal that killed it, say).
 std::string RunInChild(const std::function<std::string()>& body);
+
+// POSIX: RunInChild with writes past limit bytes refused (EFBIG), as a full disk
+// refuses them, and SIGXFSZ left at its default, as in a program that never
+// touched it: the file layer must keep it from ending the process.
+std::string RunWithFileSizeLimit(std::size_t limit, const std::function<std::string()>& body);
 
 // Runs body (in a child as nobody when we are root) and returns what it
 // returned: an empty string for success, else a description of the failure.
