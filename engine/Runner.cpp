@@ -41,6 +41,11 @@ struct Runner::Shared {
     std::set<std::uint64_t> holds;
     std::uint64_t holdAt = kNone;
     std::atomic<std::uint64_t> lastAt{kNone};  // read by the workers between files
+    // The first file handed in to be run, whose storage sizes the run; sized:
+    // a worker has taken it on.
+    std::string firstPath;
+    bool haveFirst = false;
+    bool sized = false;
 
     // One job runs alone when its file was found locked, perhaps by another
     // job: gate holds the others back before their next file, active
@@ -156,7 +161,7 @@ void Runner::Join()
 
 // Looked at once, on a worker, so that a share that is slow to answer keeps
 // no front end waiting: on a share more workers are started, and the window
-// grows with them.
+// grows with them. The files under way meanwhile go on.
 void Runner::SizeFor(const std::string& firstPath)
 {
     const bool share = m_options.onShare ? m_options.onShare(firstPath) : platform::IsOnShare(firstPath);
@@ -209,6 +214,10 @@ bool Runner::Add(std::vector<RunItemPtr>& batch, bool wait)
         if (slot->item->ready) {
             slot->state = RunSlot::Done;
         } else {
+            if (!s.haveFirst && m_options.shareJobs > m_options.jobs) {
+                s.firstPath = slot->item->path;
+                s.haveFirst = true;
+            }
             s.queue.push_back(slot);
             anyJob = true;
         }
@@ -364,6 +373,7 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine, std::vector<Run
 {
     Shared& s = *m_s;
     for (;;) {
+        std::string firstPath;
         {
             std::unique_lock<std::mutex> lock(s.mutex);
             ++m_idleWorkers;
@@ -388,9 +398,14 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine, std::vector<Run
                 mine.push_back(std::move(*it));
                 it = s.queue.erase(it);
             }
+            // The first worker to take files looks at the run's first file.
+            if (s.haveFirst && !s.sized) {
+                s.sized = true;
+                firstPath = s.firstPath;
+            }
         }
-        if (!mine.empty() && m_options.shareJobs > m_jobs && !m_sized.exchange(true))
-            SizeFor(mine.front()->item->path);
+        if (!firstPath.empty())
+            SizeFor(firstPath);
         bool interrupted = false;
         for (const SlotPtr& slot : mine) {
             if (m_options.interrupted && m_options.interrupted()) {

@@ -131,5 +131,4 @@ private:
     std::atomic<std::size_t> m_idleWorkers{0};
     std::atomic<bool> m_stop{false};
     std::atomic<unsigned> m_jobs{0};
-    std::atomic<bool> m_sized{false};  // the first file's storage was looked at
 };
