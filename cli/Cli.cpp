@@ -21,7 +21,7 @@ namespace cli {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = ProgressPace::Clock;
 
 void Say(const std::string& text)
 {
@@ -87,14 +87,13 @@ private:
 // The progress line on standard error, redrawn at most ten times a second.
 class ProgressLine {
 public:
-    // Not drawn in the first tenth of a second: a short run shows none.
-    ProgressLine(bool shown, Clock::time_point start) : m_shown(shown), m_next(start + std::chrono::milliseconds(100)) {}
+    ProgressLine(bool shown, Clock::time_point start) : m_shown(shown), m_pace(start) {}
 
-    bool Due(Clock::time_point now) const { return m_shown && now >= m_next; }
+    bool Due(Clock::time_point now) const { return m_shown && m_pace.Due(now); }
 
     void Draw(Clock::time_point now, std::uint64_t done, std::uint64_t total, double seconds)
     {
-        m_next = now + std::chrono::milliseconds(100);
+        m_pace.Drawn(now);
         std::string text = ProgressText(done, total, seconds);
         const std::size_t width = text.size();
         if (text.size() < m_width)
@@ -113,7 +112,7 @@ public:
 
 private:
     bool m_shown;
-    Clock::time_point m_next;
+    ProgressPace m_pace;
     std::size_t m_width = 0;
 };
 

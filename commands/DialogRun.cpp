@@ -23,6 +23,14 @@ using Clock = std::chrono::steady_clock;
 // progress, redrawn at most this often.
 constexpr auto kQuietRun = std::chrono::milliseconds(300);
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+RunClock& ClockHook()
+{
+    static RunClock hook;
+    return hook;
+}
+
+Clock::time_point Now() { return ClockHook() ? ClockHook()() : Clock::now(); }
+
 // How long this thread waits for the workers between looks at the window's events.
 constexpr int kPumpMs = 30;
 
@@ -60,6 +68,8 @@ int OrdinalInRun(const RunTally& tally, int nIndex)
 }
 
 }  // namespace
+
+void SetRunClock(RunClock clock) { ClockHook() = std::move(clock); }
 
 CDialogRun::CDialogRun(CRunView& view, platform::WindowHandle owner, JobMode mode)
     : m_view(view), m_owner(owner), m_mode(mode)
@@ -105,7 +115,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
     m_tally.nTotal = nCount;
     m_bShowing = false;
     m_nLastTaken = nFirst - 1;
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = Now();
     Clock::time_point shown;
     int nNext = nFirst;
     const int nEnd = nFirst + nCount;
@@ -118,7 +128,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
             TakeResult(result);
         if (run.Finished())
             break;
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = Now();
         if (m_mode == JobMode::Correct && now - start >= kQuietRun && (!m_bShowing || now - shown >= kProgressEvery)) {
             m_bShowing = true;
             // The first file not reported yet: the one the list waits for.

@@ -14,11 +14,18 @@
 #include "platform/Ui.h"
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CFileRun;
+
+// The clock a run's progress goes by: the steady clock, or (set) the tests'
+// own, so that whether a run is long is theirs to say, not the machine's.
+using RunClock = std::function<std::chrono::steady_clock::time_point()>;
+void SetRunClock(RunClock clock);
 struct FileRunResult;
 
 // What a run did: its reports counted by outcome, how it ended, and the last

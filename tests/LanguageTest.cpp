@@ -9,54 +9,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
+namespace {
+
+struct TableText {
+    unsigned id;
+    const char* text;
+};
+
+#define RES_STRING(id, text) {id, text},
+const TableText kEnglish[] = {
+#include "res/strings.inc"
+};
+const TableText kChinese[] = {
+#include "res/strings-zh-Hant.inc"
+};
+#undef RES_STRING
+
+}  // namespace
+
+// Every text the program loads reads in both languages: its own where the
+// Chinese table has one, English where it has none; an id of neither is none.
 TEST(Language, EachTextInBothLanguages)
 {
-    const struct {
-        unsigned id;
-        std::string english;
-        std::string chinese;
-    } texts[] = {
-        {IDS_ABOUTBOX, "&About Quorvale...", "關於 Quorvale(&A)..."},
-        {IDS_ABOUT_CAPTION, "About Quorvale", "關於 Quorvale"},
-        {IDS_ABOUT_OK, "OK", "確定"},
-        {IDS_FILE_CAUSE_BASE + 0, "No error occurred.", "無錯誤產生."},
-        {IDS_FILE_CAUSE_BASE + 1, "An unknown error occurred while accessing %1.", "當存取 %1 時發生不可知的錯誤."},
-        {IDS_FILE_CAUSE_BASE + 2, "%1 was not found.", "沒有找到 %1 ."},
-        {IDS_FILE_CAUSE_BASE + 3, "%1 contains an invalid path.", "%1 包含非合法路徑."},
-        {IDS_FILE_CAUSE_BASE + 4, "%1 could not be opened because there are too many open files.",
-         "%1 無法開啟,因為已開啟太多檔案."},
-        {IDS_FILE_CAUSE_BASE + 5, "Access to %1 was denied.", "存取 %1 遭受拒絕."},
-        {IDS_FILE_CAUSE_BASE + 6, "An invalid file handle was associated with %1.", "一不合法檔案代碼與 %1 有關聯."},
-        {IDS_FILE_CAUSE_BASE + 7, "%1 could not be removed because it is the current directory.",
-         "%1 無法被移除因為它是使用中目錄."},
-        {IDS_FILE_CAUSE_BASE + 8, "%1 could not be created because the directory is full.",
-         "%1 無法產生因為目錄空間已滿."},
-        {IDS_FILE_CAUSE_BASE + 9, "Seek failed on %1", " %1 搜尋失敗"},
-        {IDS_FILE_CAUSE_BASE + 10, "A hardware I/O error was reported while accessing %1.",
-         "當存取 %1 時產生硬體輸出入錯誤."},
-        {IDS_FILE_CAUSE_BASE + 11, "A sharing violation occurred while accessing %1.",
-         "當存取 %1 時發生分享違反(Sharing Violation)."},
-        {IDS_FILE_CAUSE_BASE + 12, "A locking violation occurred while accessing %1.",
-         "當存取 %1 時有產生鎖定違反(Locking Violation)."},
-        {IDS_FILE_CAUSE_BASE + 13, "Disk full while accessing %1.", "當存取 %1 時磁碟空間已滿."},
-        {IDS_FILE_CAUSE_BASE + 14, "An attempt was made to access %1 past its end.", "試圖存取超過 %1 之檔尾."},
-        {IDS_UNNAMED_FILE, "an unnamed file", "未命名檔案"},
-        {IDS_MEMORY_EXCEPTION, "Out of memory.", "記憶體不足."},
-        // Texts the Chinese table does not give stay English there.
-        {IDS_OUTCOME_FAILED, "Failed: %1", "Failed: %1"},
-        {IDS_RUN_FAILED, "Stopped at file %1 of %2: %3", "Stopped at file %1 of %2: %3"},
-        {IDS_STOP, "Stop", "Stop"},
-    };
-    for (const auto& t : texts) {
-        const char* english = LoadResString(t.id, ResLanguage::English);
-        const char* chinese = LoadResString(t.id, ResLanguage::TraditionalChinese);
-        ASSERT_NE(english, nullptr) << t.id;
-        ASSERT_NE(chinese, nullptr) << t.id;
-        EXPECT_EQ(english, t.english) << t.id;
-        EXPECT_EQ(chinese, t.chinese) << t.id;
+    for (const TableText& t : kEnglish) {
+        const char* chinese = t.text;
+        for (const TableText& c : kChinese)
+            if (c.id == t.id)
+                chinese = c.text;
+        ASSERT_NE(LoadResString(t.id, ResLanguage::English), nullptr) << t.id;
+        ASSERT_NE(LoadResString(t.id, ResLanguage::TraditionalChinese), nullptr) << t.id;
+        EXPECT_STREQ(LoadResString(t.id, ResLanguage::English), t.text) << t.id;
+        EXPECT_STREQ(LoadResString(t.id, ResLanguage::TraditionalChinese), chinese) << t.id;
     }
+    // The Chinese table only translates: each of its ids has its English text.
+    for (const TableText& c : kChinese)
+        EXPECT_TRUE(std::any_of(std::begin(kEnglish), std::end(kEnglish), [&](const TableText& t) { return t.id == c.id; }))
+            << c.id;
+    EXPECT_EQ(LoadResString(59999, ResLanguage::English), nullptr);
     EXPECT_EQ(LoadResString(59999, ResLanguage::TraditionalChinese), nullptr);
 }
 

@@ -1,6 +1,7 @@
 // A command's run as the user follows it: every measured item's outcome, the
 // status line, the next-problem key, Stop and Exit during a run, its
 // progress, and no command started inside a running one.
+#include "commands/DialogRun.h"
 #include "engine/Runner.h"
 #include "platform/files/Attributes.h"
 #include "platform/files/File.h"
@@ -39,11 +40,27 @@ private:
     std::atomic<bool> m_done{false};
 };
 
+// The run's clock for as long as it lives: it stands still unless moved on,
+// so that a run is long only where a test makes it so.
+class TestClock {
+public:
+    TestClock()
+    {
+        SetRunClock([this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(m_ms.load())); });
+    }
+    ~TestClock() { SetRunClock(nullptr); }
+    void Advance(std::chrono::milliseconds by) { m_ms += by.count(); }
+
+private:
+    std::atomic<std::int64_t> m_ms{1000000};
+};
+
 }  // namespace
 
 class Run : public DialogTest {
 protected:
     std::string Status() const { return dlg.m_stcStatus.GetWindowText(); }
+    TestClock clock;
     std::string Outcome(int index) const { return dlg.m_outcomes.Describe(dlg.m_lstFiles.GetItemData(index)); }
     std::string Mark(int index) const { return dlg.m_lstFiles.GetItemMark(index); }
     bool Stop() { return dlg.PreTranslateKey(VK_ESCAPE, FALSE) != FALSE; }
@@ -311,22 +328,28 @@ TEST_F(Run, ALongRunShowsItsProgressAShortOneDoesNot)
     for (int i = 0; i < 4; ++i)
         paths.push_back(List("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
     std::vector<std::string> seen;
-    bool barShown = false;
+    std::atomic<bool> barShown{false};
     ui.onPump = [&] {
         if (seen.empty() || seen.back() != Status())
             seen.push_back(Status());
-        barShown = barShown || dlg.m_prgRun.IsWindowVisible();
+        if (dlg.m_prgRun.IsWindowVisible())
+            barShown = true;
     };
     dlg.SendCommand(IDC_CORRECT);
     for (const std::string& status : seen)
         EXPECT_EQ(status.find("Correcting"), std::string::npos) << status;
     EXPECT_FALSE(barShown);
 
-    // The third file takes half a second to open for writing.
+    // The third file takes half a second to open for writing: it is still
+    // being opened when the bar shows.
     seen.clear();
     for (const std::string& path : paths)
         WriteFileBytes(path, MakeExifJpeg(30, 20, 1, 1));
-    BeforeWriting slow(paths[2], [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+    BeforeWriting slow(paths[2], [&] {
+        clock.Advance(std::chrono::milliseconds(500));
+        while (!barShown)
+            std::this_thread::yield();
+    });
     dlg.SendCommand(IDC_CORRECT);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "Correcting 3 of 4: " + paths[2]), seen.end());
     EXPECT_TRUE(barShown);
@@ -342,7 +365,7 @@ TEST_F(Run, ABoxInALongRunHasItsFileOnTheStatusLine)
     for (int i = 0; i < 3; ++i)
         paths.push_back(List("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
     const std::string png = List("f3.jpg", kPng);
-    BeforeWriting slow(paths[1], [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+    BeforeWriting slow(paths[1], [this] { clock.Advance(std::chrono::milliseconds(500)); });
     std::vector<std::string> atBox;
     ui.onBox = [&](const RecordedBox&) { atBox.push_back(Status()); };
     dlg.SendCommand(IDC_CORRECT);

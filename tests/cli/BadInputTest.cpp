@@ -246,13 +246,14 @@ TEST(CliBadInput, ListsAreReadAsWritten)
     EXPECT_EQ(Lines(run.err).at(0), "quorvale-cli: the list holds NUL bytes; use -0");
     ProgramCall call;
     call.args = {"check", "--files-from", "/dev/zero", "-0"};
+    call.errorToTerminal = true;  // its progress line says the run is under way
     Child child(CliProgram(), call);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_NE(child.AwaitError("files/s").find("files/s"), std::string::npos);
     child.Signal(SIGTERM);
     run = child.Wait();
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 143);
-    EXPECT_EQ(Lines(run.err).at(0), "quorvale-cli: stopped by SIGTERM");
+    EXPECT_NE(run.err.find("\rquorvale-cli: stopped by SIGTERM\n"), std::string::npos) << run.err;
 }
 
 // Each signal that asks a program to stop, sent while a file is held between

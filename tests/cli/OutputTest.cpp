@@ -3,6 +3,7 @@
 #include "cli/CliRun.h"
 #include "cli/Fixtures.h"
 #include "cli/Format.h"
+#include "cli/Progress.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -329,7 +331,31 @@ TEST(CliOutput, CheckOpensNothingForWritingAndLeavesTimesAlone)
         EXPECT_EQ(ReadFileBytes(dir.path() + "/" + f.name), f.bytes) << f.name;
 }
 
-TEST(CliOutput, ProgressLineOnATerminalAtMostTenTimesASecond)
+// The line's pace by a clock the test moves: none in the run's first tenth of
+// a second, then at most ten redraws a second however often it is asked.
+TEST(CliOutput, ProgressLineAtMostTenTimesASecond)
+{
+    using cli::ProgressPace;
+    const ProgressPace::Clock::time_point start{};
+    ProgressPace pace(start);
+    std::vector<int> drawnAt;  // milliseconds into the run
+    for (int ms = 0; ms <= 2000; ms += 7) {
+        const auto now = start + std::chrono::milliseconds(ms);
+        if (pace.Due(now)) {
+            pace.Drawn(now);
+            drawnAt.push_back(ms);
+        }
+    }
+    ASSERT_FALSE(drawnAt.empty());
+    EXPECT_GE(drawnAt.front(), 100);
+    EXPECT_LT(drawnAt.front(), 107);
+    for (std::size_t i = 1; i < drawnAt.size(); ++i)
+        EXPECT_GE(drawnAt[i] - drawnAt[i - 1], 100) << i;
+    EXPECT_GE(drawnAt.size(), 17u);  // asked every 7 ms: each drawing within 7 ms of being due
+    EXPECT_LE(drawnAt.size(), 19u);
+}
+
+TEST(CliOutput, ProgressLineOnATerminalIsWipedBeforeTheSummary)
 {
     TempDir dir;
     const std::string path = dir.Write("a.jpg", MakeExifJpeg(64, 48, 64, 48));
@@ -337,20 +363,15 @@ TEST(CliOutput, ProgressLineOnATerminalAtMostTenTimesASecond)
     call.args = {"check", "--files-from", "-"};
     call.errorToTerminal = true;
     Child child(CliProgram(), call);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 12; ++i) {
+    // The run waits for its list meanwhile: it draws the line, however long
+    // the machine takes to get there.
+    child.Write(path + "\n");
+    ASSERT_NE(child.AwaitError("files/s").find("files/s"), std::string::npos);
+    for (int i = 1; i < 12; ++i)
         child.Write(path + "\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
     const ProgramRun run = child.Wait();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     EXPECT_EQ(Lines(run.out).size(), 12u);  // standard output as it would be anyway
-    std::size_t draws = 0;
-    for (std::size_t at = run.err.find("files/s"); at != std::string::npos; at = run.err.find("files/s", at + 1))
-        ++draws;
-    EXPECT_GE(draws, 2u) << run.err;
-    EXPECT_LE(static_cast<double>(draws), seconds * 10 + 1) << run.err;
     // Each drawing goes over the last from the line's start; the last is
     // wiped before the summary.
     const std::size_t last = run.err.rfind('\r');

@@ -132,6 +132,14 @@ const std::string& Child::AwaitOutput(std::size_t n)
     return m_run.out;
 }
 
+const std::string& Child::AwaitError(const std::string& text)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    while (m_run.err.find(text) == std::string::npos && m_err >= 0 && std::chrono::steady_clock::now() < until)
+        Pump(100);
+    return m_run.err;
+}
+
 void Child::CloseOutput()
 {
     if (m_out >= 0)

@@ -43,6 +43,8 @@ public:
     void CloseInput();
     // Reads until its standard output holds at least n bytes (or it ends).
     const std::string& AwaitOutput(std::size_t n);
+    // Reads until its standard error holds text (or it ends).
+    const std::string& AwaitError(const std::string& text);
     // Stops reading its standard output: its next write finds the pipe closed.
     void CloseOutput();
     void Signal(int signal);
