@@ -43,6 +43,10 @@ void ReadAll(Runner& runner, Sources& sources)
             auto item = std::make_unique<Item>();
             item->path = task.path;
             item->ready = task.ready;
+            // The same file named twice (dup/f.jpg, ./dup/f.jpg, a link) is
+            // run once at a time.
+            if (!task.ready)
+                item->key = FileKey(task.path);
             item->task = std::move(task);
             batch.push_back(std::move(item));
             // At once where a worker has nothing to do.

@@ -34,8 +34,8 @@ enum class RunEnd {
     OutOfMemory,
 };
 
-// Two files with the same path never run at once: the later waits, so that
-// the one run does not see the other's lock. jobs 0: kDefaultJobs, or
+// Two items that are the same file (device and inode, whatever their names)
+// never run at once: the later waits. jobs 0: kDefaultJobs, or
 // kShareJobs when the first file is on a share.
 RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOptions& options,
                    const Delivery& delivery);

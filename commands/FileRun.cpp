@@ -57,6 +57,8 @@ void CFileRun::Supply(int nIndex, std::string strPath)
 {
     auto item = std::make_unique<Item>();
     item->nIndex = nIndex;
+    // The same file listed under two names is run once at a time.
+    item->key = FileKey(strPath);
     item->path = std::move(strPath);
     Add(std::move(item));
 }

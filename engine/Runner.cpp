@@ -1,11 +1,11 @@
 #include "engine/Runner.h"
+#include "platform/files/Directory.h"
 #include "platform/files/Storage.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <limits>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -20,27 +20,40 @@ namespace {
 using SlotPtr = std::shared_ptr<RunSlot>;
 constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 
+const std::string& KeyOf(const RunItem& item) { return item.key.empty() ? item.path : item.key; }
+
 }  // namespace
 
+std::string FileKey(const std::string& path)
+{
+    CFileIdentity identity;
+    if (!platform::GetPathIdentity(path, identity))
+        return std::string();
+    return std::to_string(identity.volume) + ":" + std::to_string(identity.index);
+}
+
+// Everything here is under mutex; the runner's atomics only mirror it for
+// readers that take no lock.
 struct Runner::Shared {
     std::mutex mutex;
     std::condition_variable space;   // the front end waits for room in the window
     std::condition_variable work;    // idle workers wait for items
     std::condition_variable result;  // the front end waits for the oldest result
-    std::condition_variable turn;    // jobs wait while one runs alone
+    std::condition_variable turn;    // jobs wait while one runs alone; WaitBetweenFiles
     std::deque<SlotPtr> order;       // in flight, in order
-    std::deque<SlotPtr> queue;       // not taken by a worker yet
-    std::vector<std::string> taken;  // paths taken by workers and not done
+    std::deque<SlotPtr> queue;       // not taken by a worker yet, in order
+    std::vector<std::string> taken;  // keys of the items taken by workers and not done
     std::vector<std::thread> workers;
     std::size_t window = 0;
     std::uint64_t next = 0;
     bool closed = false;
+    bool stop = false;
     bool outOfMemory = false;
-    // Items after holdAt wait to be taken until released; items after
-    // lastAt are never run.
+    // Items after holdAt wait to be started until released; items after
+    // lastAt are never started. Both are recorded as the file ends.
     std::set<std::uint64_t> holds;
     std::uint64_t holdAt = kNone;
-    std::atomic<std::uint64_t> lastAt{kNone};  // read by the workers between files
+    std::uint64_t lastAt = kNone;
     // The first file handed in to be run, whose storage sizes the run; sized:
     // a worker has taken it on.
     std::string firstPath;
@@ -48,60 +61,67 @@ struct Runner::Shared {
     bool sized = false;
 
     // One job runs alone when its file was found locked, perhaps by another
-    // job: gate holds the others back before their next file, active
-    // counts the jobs inside a file.
-    std::atomic<bool> gate{false};
-    std::atomic<unsigned> active{0};
+    // job: while gate is up no job enters a file, active counts the jobs
+    // inside one.
+    bool gate = false;
+    unsigned active = 0;
     unsigned waiting = 0;  // jobs waiting to run alone
     bool alone = false;
 
-    bool Taken(const std::string& path) const { return std::find(taken.begin(), taken.end(), path) != taken.end(); }
+    // No more items come in.
+    bool NoMoreIn() const { return closed || stop || lastAt != kNone; }
+    // The run is over: no more come, and every item handed in is done or
+    // dropped.
+    bool Over() const { return NoMoreIn() && order.empty(); }
+    // A worker has nothing more to do.
+    bool WorkOver() const { return stop || (NoMoreIn() && queue.empty()); }
+
+    // Whether the item may start now, as far as holds and the last file go.
+    bool MayStart(const RunItem& item) const { return !stop && item.seq <= holdAt && item.seq <= lastAt; }
+
+    bool Taken(const RunItem& item) const
+    {
+        return std::find(taken.begin(), taken.end(), KeyOf(item)) != taken.end();
+    }
 
     bool AnyEligible() const
     {
         for (const SlotPtr& slot : queue) {
-            if (slot->item->seq > holdAt)
+            if (!MayStart(*slot->item))
                 return false;
-            if (!Taken(slot->item->path))
+            if (!Taken(*slot->item))
                 return true;
         }
         return false;
     }
 
-    const std::atomic<bool>* stop = nullptr;
-
-    void LeaveFile()
-    {
-        active.fetch_sub(1);
-        if (gate) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            turn.notify_all();
-        }
-    }
-
-    // Counts the job in before it opens a file, unless one runs alone;
-    // false once the run stops.
-    bool EnterFile()
-    {
-        for (;;) {
-            active.fetch_add(1);
-            if (!gate && !*stop)
-                return true;
-            LeaveFile();
-            if (*stop)
-                return false;
-            std::unique_lock<std::mutex> lock(mutex);
-            turn.wait(lock, [&] { return !gate || *stop; });
-            if (*stop)
-                return false;
-        }
-    }
     bool FrontReady() const { return !order.empty() && order.front()->state != RunSlot::Waiting; }
 
-    // Under the lock: nothing after seq starts.
+    void Untake(const RunItem& item)
+    {
+        const auto at = std::find(taken.begin(), taken.end(), KeyOf(item));
+        if (at != taken.end())
+            taken.erase(at);
+    }
+
+    // An item taken and not started goes back to its place in the queue, or
+    // is dropped when nothing after it may start any more.
+    void GiveBack(const SlotPtr& slot)
+    {
+        Untake(*slot->item);
+        if (stop || slot->item->seq > lastAt) {
+            slot->state = RunSlot::Dropped;
+            return;
+        }
+        const auto at = std::lower_bound(queue.begin(), queue.end(), slot->item->seq,
+                                         [](const SlotPtr& s, std::uint64_t seq) { return s->item->seq < seq; });
+        queue.insert(at, slot);
+    }
+
+    // Nothing after seq starts.
     void Last(std::uint64_t seq)
     {
-        lastAt = std::min(lastAt.load(), seq);
+        lastAt = std::min(lastAt, seq);
         queue.erase(std::remove_if(queue.begin(), queue.end(),
                                    [&](const SlotPtr& slot) {
                                        if (slot->item->seq <= lastAt)
@@ -119,7 +139,6 @@ struct Runner::Shared {
 Runner::Runner(const RunnerOptions& options, Job job)
     : m_options(options), m_job(std::move(job)), m_s(std::make_unique<Shared>())
 {
-    m_s->stop = &m_stop;
     m_options.jobs = std::max(1u, m_options.jobs);
     m_options.batch = std::max<std::size_t>(1, m_options.batch);
     m_s->window = RunWindow(m_options.jobs);
@@ -127,7 +146,7 @@ Runner::Runner(const RunnerOptions& options, Job job)
         const std::lock_guard<std::mutex> lock(m_s->mutex);
         for (unsigned i = 0; i < m_options.jobs; ++i) {
             m_s->workers.emplace_back([this] { Work(); });
-            ++m_jobs;
+            m_jobs.fetch_add(1, std::memory_order_relaxed);
         }
     } catch (...) {
         Stop();
@@ -169,33 +188,36 @@ void Runner::SizeFor(const std::string& firstPath)
         return;
     Shared& s = *m_s;
     const std::lock_guard<std::mutex> lock(s.mutex);
-    if (m_stop || s.lastAt != kNone)
+    if (s.stop || s.lastAt != kNone)
         return;
-    while (m_jobs < m_options.shareJobs) {
+    while (m_jobs.load(std::memory_order_relaxed) < m_options.shareJobs) {
         try {
             s.workers.emplace_back([this] { Work(); });
         } catch (...) {
             break;  // no more threads to be had: those there are go on
         }
-        ++m_jobs;
+        m_jobs.fetch_add(1, std::memory_order_relaxed);
     }
-    s.window = RunWindow(m_jobs);
+    s.window = RunWindow(m_jobs.load(std::memory_order_relaxed));
     s.space.notify_all();
 }
 
 bool Runner::HasRoom() const
 {
     const std::lock_guard<std::mutex> lock(m_s->mutex);
-    return !m_stop && m_s->lastAt == kNone && !m_s->closed && m_s->order.size() < m_s->window;
+    return !m_s->NoMoreIn() && m_s->order.size() < m_s->window;
 }
 
 bool Runner::Add(std::vector<RunItemPtr>& batch, bool wait)
 {
     Shared& s = *m_s;
     std::unique_lock<std::mutex> lock(s.mutex);
+    // Items may still come after Close (the front end's own order of calls);
+    // not after a stop or a last file.
+    auto refused = [&] { return s.stop || s.lastAt != kNone; };
     if (wait)
-        s.space.wait(lock, [&] { return m_stop || s.lastAt != kNone || s.order.size() < s.window; });
-    if (m_stop || s.lastAt != kNone || s.order.size() >= s.window)
+        s.space.wait(lock, [&] { return refused() || s.order.size() < s.window; });
+    if (refused() || s.order.size() >= s.window)
         return false;
     if (batch.empty())
         return true;
@@ -205,6 +227,13 @@ bool Runner::Add(std::vector<RunItemPtr>& batch, bool wait)
     slots.reserve(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i)
         slots.push_back(std::make_shared<RunSlot>());
+    if (!s.haveFirst && m_options.shareJobs > m_options.jobs)
+        for (const RunItemPtr& item : batch)
+            if (!item->ready) {
+                s.firstPath = item->path;
+                s.haveFirst = true;
+                break;
+            }
     const bool wasEmpty = s.order.empty();
     bool anyJob = false;
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -214,10 +243,6 @@ bool Runner::Add(std::vector<RunItemPtr>& batch, bool wait)
         if (slot->item->ready) {
             slot->state = RunSlot::Done;
         } else {
-            if (!s.haveFirst && m_options.shareJobs > m_options.jobs) {
-                s.firstPath = slot->item->path;
-                s.haveFirst = true;
-            }
             s.queue.push_back(slot);
             anyJob = true;
         }
@@ -227,7 +252,7 @@ bool Runner::Add(std::vector<RunItemPtr>& batch, bool wait)
     const bool ready = wasEmpty && s.order.front()->state == RunSlot::Done;
     if (ready)
         s.result.notify_all();
-    if (anyJob && m_idleWorkers > 0)
+    if (anyJob && m_idleWorkers.load(std::memory_order_relaxed) > 0)
         s.work.notify_all();
     lock.unlock();
     if (ready && m_options.wake)
@@ -275,21 +300,24 @@ void Runner::WaitReady(std::chrono::milliseconds most)
 {
     Shared& s = *m_s;
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.result.wait_for(lock, most, [&] { return s.FrontReady() || (s.order.empty() && (s.closed || m_stop)); });
+    s.result.wait_for(lock, most, [&] { return s.FrontReady() || s.Over(); });
 }
 
 bool Runner::Finished() const
 {
     const std::lock_guard<std::mutex> lock(m_s->mutex);
-    return m_s->order.empty() && (m_s->closed || m_stop || m_s->lastAt != kNone);
+    return m_s->Over();
 }
+
+bool Runner::Stopped() const { return m_stopped.load(); }
 
 void Runner::StopLocked()
 {
     Shared& s = *m_s;
-    if (m_stop)
+    if (s.stop)
         return;
-    m_stop = true;
+    s.stop = true;
+    m_stopped.store(true);
     for (const SlotPtr& slot : s.queue)
         slot->state = RunSlot::Dropped;
     s.queue.clear();
@@ -335,28 +363,23 @@ bool Runner::RanOutOfMemory() const
 
 void Runner::WaitBetweenFiles()
 {
-    for (;;) {
-        {
-            const std::lock_guard<std::mutex> lock(m_s->mutex);
-            if (m_s->active == 0 && !m_s->alone)
-                return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// The lock may be another job's, on the same file under another name (a
-// link, "./a" and "a"): tried again once no other job is inside a file, it
-// is another program's only if it fails again.
-RunStep Runner::RunAlone(RunItem& item, RunStep first)
-{
     Shared& s = *m_s;
     std::unique_lock<std::mutex> lock(s.mutex);
+    s.turn.wait(lock, [&] { return s.active == 0 && !s.alone; });
+}
+
+// The lock may be another job's, on the same file under another name that
+// its key did not tell (its status could not be had): tried again once no
+// other job is inside a file, it is another program's only if it fails again.
+// Called and returning with the lock held.
+RunStep Runner::RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first)
+{
+    Shared& s = *m_s;
     ++s.waiting;
     s.gate = true;
-    s.turn.wait(lock, [&] { return m_stop || (s.active == 0 && !s.alone); });
+    s.turn.wait(lock, [&] { return s.stop || (s.active == 0 && !s.alone); });
     --s.waiting;
-    if (!m_stop) {
+    if (!s.stop) {
         s.alone = true;
         lock.unlock();
         first = m_job(item);
@@ -369,92 +392,101 @@ RunStep Runner::RunAlone(RunItem& item, RunStep first)
     return first;
 }
 
-void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine, std::vector<RunStep>& steps)
+void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
 {
     Shared& s = *m_s;
+    std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
-        std::string firstPath;
-        {
-            std::unique_lock<std::mutex> lock(s.mutex);
-            ++m_idleWorkers;
-            s.work.wait(lock, [&] { return m_stop || ((s.closed || s.lastAt != kNone) && s.queue.empty()) || s.AnyEligible();
-            });
-            --m_idleWorkers;
-            if (m_stop || !s.AnyEligible())
-                return;
-            // A share of what waits: many where many wait, so that quick
-            // files cost few hand-overs; one where few do, so that slow ones
-            // spread over every worker.
-            const std::size_t want =
-                std::clamp<std::size_t>(s.queue.size() / (2 * m_jobs.load()), 1, m_options.batch);
-            for (auto it = s.queue.begin(); it != s.queue.end() && mine.size() < want;) {
-                if ((*it)->item->seq > s.holdAt)
-                    break;  // after a held file: not before it is released
-                if (s.Taken((*it)->item->path)) {
-                    ++it;  // the same path waits until the one before is done
-                    continue;
-                }
-                s.taken.push_back((*it)->item->path);
-                mine.push_back(std::move(*it));
-                it = s.queue.erase(it);
-            }
-            // The first worker to take files looks at the run's first file.
-            if (s.haveFirst && !s.sized) {
-                s.sized = true;
-                firstPath = s.firstPath;
-            }
+        // Counted idle only while asleep with nothing it may start: all of
+        // them idle is a run that can go no further until told.
+        while (!s.WorkOver() && !s.AnyEligible()) {
+            m_idleWorkers.fetch_add(1, std::memory_order_relaxed);
+            s.work.wait(lock);
+            m_idleWorkers.fetch_sub(1, std::memory_order_relaxed);
         }
-        if (!firstPath.empty())
+        if (!s.AnyEligible())
+            return;
+        // A share of what waits: many where many wait, so that quick files
+        // cost few hand-overs; one where few do, so that slow ones spread
+        // over every worker.
+        const std::size_t want =
+            std::clamp<std::size_t>(s.queue.size() / (2 * m_jobs.load(std::memory_order_relaxed)), 1, m_options.batch);
+        mine.reserve(want);
+        for (auto it = s.queue.begin(); it != s.queue.end() && mine.size() < want;) {
+            if (!s.MayStart(*(*it)->item))
+                break;  // after a held file: not before it is released
+            if (s.Taken(*(*it)->item)) {
+                ++it;  // the same file waits until the one before is done
+                continue;
+            }
+            s.taken.push_back(KeyOf(*(*it)->item));
+            mine.push_back(std::move(*it));
+            it = s.queue.erase(it);
+        }
+        // The first worker to take files looks at the run's first file.
+        if (s.haveFirst && !s.sized) {
+            s.sized = true;
+            const std::string firstPath = s.firstPath;
+            lock.unlock();
             SizeFor(firstPath);
-        bool interrupted = false;
-        for (const SlotPtr& slot : mine) {
-            if (m_options.interrupted && m_options.interrupted()) {
-                interrupted = true;
-                break;
-            }
-            if (slot->item->seq > s.lastAt || !s.EnterFile())
-                break;
-            RunStep step = m_job(*slot->item);
-            s.LeaveFile();
-            if (step.heldOpen && m_jobs > 1)
-                step = RunAlone(*slot->item, step);
-            steps.push_back(step);
+            lock.lock();
         }
-        bool wake = false;
-        {
-            const std::lock_guard<std::mutex> lock(s.mutex);
-            for (std::size_t i = 0; i < mine.size(); ++i) {
-                RunSlot& slot = *mine[i];
-                s.taken.erase(std::find(s.taken.begin(), s.taken.end(), slot.item->path));
-                if (i >= steps.size()) {
-                    slot.state = RunSlot::Dropped;  // stopped before it
-                    continue;
-                }
-                slot.state = RunSlot::Done;
-                if (steps[i].hold) {
-                    s.holds.insert(slot.item->seq);
-                    s.holdAt = *s.holds.begin();
-                    wake = true;
-                }
-                if (steps[i].last) {
-                    s.Last(slot.item->seq);
-                    wake = true;
-                }
+        std::size_t started = 0;
+        for (; started < mine.size(); ++started) {
+            RunSlot& slot = *mine[started];
+            if (m_options.interrupted) {
+                lock.unlock();
+                const bool interrupted = m_options.interrupted();
+                lock.lock();
+                if (interrupted)
+                    StopLocked();
             }
-            if (interrupted && !m_stop)
-                StopLocked();
+            // Before each file, whatever this worker's batch: a stop, a hold
+            // or a last file recorded meanwhile by any worker, and a job
+            // running alone.
+            s.turn.wait(lock, [&] { return !s.gate || s.stop; });
+            if (!s.MayStart(*slot.item))
+                break;
+            ++s.active;
+            lock.unlock();
+            RunStep step = m_job(*slot.item);
+            lock.lock();
+            --s.active;
+            s.turn.notify_all();
+            if (step.heldOpen && m_jobs.load(std::memory_order_relaxed) > 1)
+                step = RunAlone(lock, *slot.item, step);
+            // Recorded as the file ends; done first, so that nothing that
+            // follows (memory for a hold) can drop a file the job ran.
+            slot.state = RunSlot::Done;
+            s.Untake(*slot.item);
+            bool wake = false;
+            if (step.last) {
+                s.Last(slot.item->seq);
+                wake = true;
+            }
             if (s.FrontReady()) {
                 s.result.notify_all();
                 wake = true;
             }
-            // Paths held back while these ran may go now.
-            if (m_idleWorkers > 0 && !s.queue.empty())
+            // The same file under another key may go now.
+            if (m_idleWorkers.load(std::memory_order_relaxed) > 0 && !s.queue.empty())
                 s.work.notify_all();
-            mine.clear();
-            steps.clear();
+            if (step.hold) {
+                s.holds.insert(slot.item->seq);
+                s.holdAt = *s.holds.begin();
+                wake = true;
+            }
+            if (wake && m_options.wake) {
+                lock.unlock();
+                m_options.wake();
+                lock.lock();
+            }
         }
-        if (wake && m_options.wake)
-            m_options.wake();
+        for (std::size_t i = started; i < mine.size(); ++i)
+            s.GiveBack(mine[i]);
+        if (started < mine.size() && !s.queue.empty())
+            s.work.notify_all();
+        mine.clear();
     }
 }
 
@@ -463,21 +495,20 @@ void Runner::Work()
     if (m_options.threadStart)
         m_options.threadStart();
     std::vector<SlotPtr> mine;
-    std::vector<RunStep> steps;
     try {
-        WorkOn(mine, steps);
+        WorkOn(mine);
     } catch (...) {
         // Memory ran out between files (the job catches its own): the items
-        // taken and not done are dropped, and the run stops.
+        // taken and not started are dropped, those done stay done, and the
+        // run stops.
         Shared& s = *m_s;
         {
             const std::lock_guard<std::mutex> lock(s.mutex);
             for (const SlotPtr& slot : mine) {
-                const auto at = std::find(s.taken.begin(), s.taken.end(), slot->item->path);
-                if (at != s.taken.end())
-                    s.taken.erase(at);
-                if (slot->state == RunSlot::Waiting)
-                    slot->state = RunSlot::Dropped;
+                if (slot->state != RunSlot::Waiting)
+                    continue;
+                s.Untake(*slot->item);
+                slot->state = RunSlot::Dropped;
             }
             s.outOfMemory = true;
             StopLocked();

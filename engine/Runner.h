@@ -6,9 +6,12 @@
 // after a file error, the dialog ends its run there and holds the workers
 // while a box is up.
 //
-// A stop takes effect between files: no file is started after it, and the
-// files under way finish whole, their results still handed back. Two items
-// with the same path never run at once: the later waits.
+// Its promises, for any number of workers and any batch: a stop takes effect
+// between files (no file is started after it, and the files under way finish
+// whole, their results still handed back); no file after a held one starts
+// until it is released, and none after a last one at all, from the moment
+// that file ends; two items that are the same file never run at once (the
+// later waits); and a file the job ran is never dropped from the results.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +44,11 @@ constexpr std::size_t RunWindow(unsigned jobs) { return std::max<std::size_t>(64
 // One file to run, as the front end keeps it: it derives its own item.
 struct RunItem {
     virtual ~RunItem() = default;
-    std::string path;        // items with the same path run one after the other
+    std::string path;
+    // What makes two items the same file, whatever their names (the file
+    // layer's device and inode, as FileKey gives it); empty: the path. Items
+    // with the same key run one after the other.
+    std::string key;
     bool ready = false;      // its result is known already: it is not run
     std::uint64_t seq = 0;   // its place in the run, set by the runner
 };
@@ -68,7 +76,8 @@ struct RunnerOptions {
     std::size_t batch = 16;
     // Runs on each worker before its first file.
     std::function<void()> threadStart;
-    // Asked before each file: true stops the run.
+    // Asked before each file: true stops the run (a front end's request to
+    // stop that cannot call Stop itself, such as a signal's flag).
     std::function<bool()> interrupted;
     // Called (from any thread) when the oldest result is ready, the run
     // holds, or the run is over: a front end that polls looks sooner.
@@ -92,18 +101,23 @@ public:
     bool Add(std::vector<RunItemPtr>& batch, bool wait);
     // No more items.
     void Close();
-    bool WorkersIdle() const { return m_idleWorkers.load() > 0; }
+    // Workers asleep with no item they may start (read without the lock: a
+    // hint while the run goes on, exact once nothing changes it).
+    std::size_t IdleWorkers() const { return m_idleWorkers.load(); }
+    bool WorkersIdle() const { return IdleWorkers() > 0; }
 
     // The side that takes the results: those done since the last call, in
     // order, without those dropped by a stop.
     std::vector<RunItemPtr> Take();
     // Waits until Take has something, the run is over, or the time is up.
     void WaitReady(std::chrono::milliseconds most);
-    // Every item handed in is done or dropped, and no more come.
+    // The run is over: every item handed in is done or dropped, and no more
+    // come (closed, stopped, or a last file ran).
     bool Finished() const;
 
+    // The run's one stop: no file starts after it.
     void Stop();
-    bool Stopped() const { return m_stop.load(); }
+    bool Stopped() const;
     // Lets files after a held one start again.
     void Release(std::uint64_t seq);
     // Memory ran out on the front end's side: stops the run, noted.
@@ -120,15 +134,25 @@ public:
 
 private:
     void Work();
-    void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine, std::vector<RunStep>& steps);
-    RunStep RunAlone(RunItem& item, RunStep first);
+    void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine);
+    RunStep RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first);
     void SizeFor(const std::string& firstPath);
     void StopLocked();
 
     RunnerOptions m_options;
     Job m_job;
     std::unique_ptr<Shared> m_s;
+    // Every other shared state is under Shared::mutex. These two are read
+    // without it, as hints whose staleness costs nothing (relaxed); they are
+    // written under it.
     std::atomic<std::size_t> m_idleWorkers{0};
-    std::atomic<bool> m_stop{false};
     std::atomic<unsigned> m_jobs{0};
+    // Set under the lock with the stop itself and never cleared: Stopped()
+    // reads it without the lock, and whatever acts on it takes the lock.
+    std::atomic<bool> m_stopped{false};
 };
+
+// The key of a file for RunItem::key: its device and inode (volume and file
+// index on Windows), or empty when its status cannot be had (the runner then
+// keys the item by its path, and the job reports what it meets).
+std::string FileKey(const std::string& path);

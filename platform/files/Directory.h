@@ -2,6 +2,7 @@
 // in adding a dropped folder and in the command line's -r.
 #pragma once
 
+#include "platform/files/File.h"
 #include "platform/files/FileException.h"
 
 #include <functional>
@@ -14,6 +15,11 @@ enum class PathKind { Missing, File, Folder, Other };
 
 // Follows links; Other is anything neither a regular file nor a folder.
 PathKind GetPathKind(const std::string& path);
+
+// What makes the file at path the same file under any name (links followed),
+// as an open of it would find; false when it cannot be had. Opens nothing
+// for reading or writing.
+bool GetPathIdentity(const std::string& path, CFileIdentity& identity);
 
 // What a walk under a folder meets: each JPEG file, each link to a JPEG file
 // that it passes over, and each folder it cannot read (cause and system error

@@ -23,6 +23,16 @@ PathKind GetPathKind(const std::string& path)
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
+bool GetPathIdentity(const std::string& path, CFileIdentity& identity)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    identity.volume = static_cast<std::uint64_t>(st.st_dev);
+    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 namespace listing {
 
 bool ReadFolder(const std::string& path, bool, FolderIds& seen, std::vector<Entry>& entries,

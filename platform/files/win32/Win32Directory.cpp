@@ -23,6 +23,25 @@ PathKind GetPathKind(const std::string& path)
     return (attributes & FILE_ATTRIBUTE_DEVICE) ? PathKind::Other : PathKind::File;
 }
 
+bool GetPathIdentity(const std::string& path, CFileIdentity& identity)
+{
+    std::wstring wide;
+    if (path.empty() || !win32::WidenLong(path.c_str(), wide))
+        return false;
+    // Attributes only: no sharing check, so that it never stands in the way
+    // of a job's exclusive open of the same file, and no data recalled.
+    HANDLE h = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return ok != FALSE;
+}
+
 namespace listing {
 
 namespace {
