@@ -27,10 +27,6 @@ const platform::MessageMap* CExifToolDlg::GetMessageMap() const { return &s_mess
 
 CExifToolDlg::CExifToolDlg(CWnd* pParent)
     : CDialog(IDD_MAIN_DIALOG, pParent),
-      m_nImageWidth(0),
-      m_nImageHeight(0),
-      m_nExifWidth(0),
-      m_nExifHeight(0),
       m_hIcon(platform::LoadAppIcon(IDR_MAINFRAME))
 {
     m_lstFiles.SetItemPresenter(&m_outcomes);

@@ -1,10 +1,11 @@
-// The main dialog: the file list, the five command buttons, the measurement
-// record of the file in hand and the operations that fill and use it.
+// The main dialog: the file list, the five command buttons and their
+// handlers, which hand the runs to commands/ and present what they found; the
+// measurement record and its operations come with the Exif façade.
 #pragma once
 
+#include "app/ExifFacade.h"
 #include "app/Outcomes.h"
-#include "app/RunView.h"
-#include "exif/IfdEntry.h"
+#include "commands/RunView.h"
 #include "platform/Dialog.h"
 
 #include <atomic>
@@ -14,16 +15,10 @@
 
 struct RunTally;
 
-class CExifToolDlg : public CDialog, private CRunView {
+class CExifToolDlg : public CDialog, public CExifFacade, private CRunView {
 public:
     explicit CExifToolDlg(CWnd* pParent = nullptr);
     ~CExifToolDlg() override;
-
-    // Measurement record of the file last measured.
-    std::int32_t m_nImageWidth;
-    std::int32_t m_nImageHeight;
-    std::int32_t m_nExifWidth;
-    std::int32_t m_nExifHeight;
 
     CButton m_btnCorrect;
     CButton m_btnCheck;
@@ -40,20 +35,9 @@ public:
     // What the last command did to each item.
     COutcomes m_outcomes;
 
-    // Field and entry readers over the current Exif block image. Both return 1;
-    // they return 0, leaving cursor and destination untouched, only when the
-    // bytes would lie outside the image.
-    static int ReadValue(int& nCursor, std::uint16_t& value, unsigned nBytes, BOOL bBigEndian);
-    static int ReadValue(int& nCursor, std::uint32_t& value, unsigned nBytes, BOOL bBigEndian);
-    static int ReadIfdEntry(int& nCursor, IfdEntry& entry, BOOL bBigEndian);
-
-    int FindExifTag(std::uint16_t wTag);
-    void LoadExifInfo();
-
-    // Measures the file of one list item into the record (Check's step).
+    // Measures the file of one list item into the record and the item's
+    // outcome (Check's step); a failure is shown in its box.
     void MeasureListItem(int nIndex);
-
-    static void PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, std::int32_t nLength);
 
     // Handlers.
     void OnCheck();

@@ -63,6 +63,3 @@ private:
     std::vector<std::string> m_texts{std::string()};  // text 0 is none
     std::unordered_map<std::string, std::uint32_t> m_textIds;
 };
-
-// A string of the table with %1, %2, ... filled in.
-std::string FormatRes(unsigned id, const std::vector<std::string>& args);

@@ -1,6 +1,6 @@
 #include "commands/DialogRun.h"
 
-#include "app/Outcomes.h"
+#include "res/Strings.h"
 #include "commands/FailureBox.h"
 #include "commands/FileRun.h"
 #include "engine/Numbers.h"

@@ -9,7 +9,7 @@
 // It reaches the dialog only through CRunView.
 #pragma once
 
-#include "app/RunView.h"
+#include "commands/RunView.h"
 #include "engine/FileJob.h"
 #include "platform/Ui.h"
 

@@ -25,9 +25,15 @@ std::string DescribeFailure(const Failure& failure)
     return platform::FormatFileError(AsFileException(failure));
 }
 
-void ThrowFailure(const Failure& failure)
+void ShowFailureBox(platform::WindowHandle owner, const Failure& failure) noexcept
 {
-    if (failure.kind == Failure::Kind::Memory)
-        throw CMemoryException();
-    throw AsFileException(failure);
+    try {
+        if (failure.kind == Failure::Kind::Memory)
+            platform::ShowMessageBox(owner, LoadResString(IDS_MEMORY_EXCEPTION), nullptr,
+                                     MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+        else
+            platform::ShowMessageBox(owner, DescribeFailure(failure).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Memory, or the backend: nothing more can be shown from here.
+    }
 }

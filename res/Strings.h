@@ -1,6 +1,9 @@
 // Looks up the program's string table, in the language chosen for the user.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // The languages the table has texts in. English has every text; another
 // language's file holds the ones that differ.
 enum class ResLanguage { English, TraditionalChinese };
@@ -24,3 +27,6 @@ ResLanguage LanguageForLangId(unsigned langId);
 // language has none; null when the table has no such string.
 const char* LoadResString(unsigned id);
 const char* LoadResString(unsigned id, ResLanguage language);
+
+// A string of the table in the chosen language with %1, %2, ... filled in.
+std::string FormatRes(unsigned id, const std::vector<std::string>& args);

@@ -292,6 +292,7 @@ TEST(Runner, AFileFoundLockedRunsAgainAlone)
         RunStep step;
         if (n == 0) {
             twinInside = true;
+            changed.notify_all();
             changed.wait(lock, [&] { return secondEntered; });  // the other name finds it locked
             twinInside = false;
         } else if (n == 1) {
@@ -313,7 +314,10 @@ TEST(Runner, AFileFoundLockedRunsAgainAlone)
         item->path = n == 0 ? path : n == 1 ? dir.path() + "/./dup/f.jpg" : "f" + std::to_string(n);
         batch.push_back(std::move(item));
         if (n == 0) {
-            ASSERT_TRUE(runner.Add(batch, true));  // alone, so that another worker takes the other name
+            // Alone, and inside before the other name is handed in.
+            ASSERT_TRUE(runner.Add(batch, true));
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return twinInside; });
         }
     }
     ASSERT_TRUE(runner.Add(batch, true));

@@ -1,7 +1,6 @@
 // The per-file sequence that both commands run, through the run object: one
 // list item's file measured by the per-file job, the library's boxes shown,
-// the item's outcome kept, the record mirrored. A file error of the job ends
-// the command.
+// the item's outcome kept, the record mirrored.
 #include "app/ExifToolDlg.h"
 #include "commands/DialogRun.h"
 #include "commands/FailureBox.h"
@@ -10,5 +9,5 @@ void CExifToolDlg::MeasureListItem(int nIndex)
 {
     const RunTally tally = RunItems(nIndex, 1, JobMode::Check);
     if (tally.failure)
-        ThrowFailure(tally.failure);
+        ShowFailureBox(m_hWnd, tally.failure);
 }

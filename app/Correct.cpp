@@ -1,19 +1,11 @@
 // Rewrites PixelXDimension and PixelYDimension in place where they disagree
-// with the frame size, file by file in list order: the per-file job measures,
-// decides and writes. The run ends at the first file error, or where the
+// with the frame size, over every item in list order (several files at once,
+// reported in that order): the per-file job measures, decides and writes. The run ends at the first file error, or where the
 // user stops it, between two files.
 #include "app/ExifToolDlg.h"
 #include "commands/DialogRun.h"
 #include "commands/FailureBox.h"
-#include "exif/IfdEntry.h"
-#include "exif/ValueEncoding.h"
 #include "platform/ErrorReport.h"
-
-void CExifToolDlg::PutBigEndian32(std::int32_t nValue, unsigned char* pBuffer, std::int32_t nLength)
-{
-    if (nLength == 4)
-        EncodeValue(nValue, true, kTypeLong, pBuffer);
-}
 
 void CExifToolDlg::OnExifTagCorrect()
 {
@@ -41,10 +33,9 @@ void CExifToolDlg::OnExifTagCorrect()
             UpdateEnabling();
         }
         FocusOnList();
-        // Reported here rather than by the framework, so that the focus can go
-        // back to the item once the box is dismissed (and the dialog can
-        // close after it when it was asked to).
-        platform::RunGuarded(m_hWnd, [&] { ThrowFailure(tally.failure); });
+        // Shown here, so that the focus can go back to the item once the box
+        // is dismissed (and the dialog can close after it when it was asked to).
+        ShowFailureBox(m_hWnd, tally.failure);
         FocusOnList();
     }
     if (m_bCloseAfterRun) {

@@ -1,5 +1,8 @@
 #include "app/ExifToolDlg.h"
+#include "res/Strings.h"
 #include "commands/CurrentFile.h"
+#include "commands/DialogRun.h"
+#include "commands/FailureBox.h"
 #include "platform/ErrorReport.h"
 #include "res/resource.h"
 
@@ -11,12 +14,15 @@ void CExifToolDlg::OnCheck()
         return;
     const int nIndex = m_lstFiles.GetCurSel();
     // After Check's last box the focus is on the list, on the item checked.
+    RunTally tally;
     try {
-        MeasureListItem(nIndex);
+        tally = RunItems(nIndex, 1, JobMode::Check);
     } catch (...) {
+        // What truly escapes the run (memory before it began): the
+        // framework's report.
         ShowSelectedOutcome();
         if (m_bCloseAfterRun) {
-            EndDialog(IDCANCEL);  // closed while the file was measured
+            EndDialog(IDCANCEL);
             return;
         }
         FocusOnList();
@@ -26,7 +32,13 @@ void CExifToolDlg::OnCheck()
     }
     ShowSelectedOutcome();
     if (m_bCloseAfterRun) {
-        EndDialog(IDCANCEL);
+        EndDialog(IDCANCEL);  // closed while the file was measured
+        return;
+    }
+    if (tally.failure) {
+        FocusOnList();
+        ShowFailureBox(m_hWnd, tally.failure);
+        FocusOnList();
         return;
     }
 
