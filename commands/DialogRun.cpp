@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -99,6 +100,26 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
     options.written = &written;
     m_pWorker = std::make_unique<CFileRun>(options);
     CFileRun& run = *m_pWorker;
+    // However the run is left, its workers stop and are joined before what
+    // they use goes (written, this run); left by an exception (a box that
+    // throws, memory), what was written still reaches the disk.
+    struct JoinOnLeaving {
+        CDialogRun& run;
+        CWrittenFiles& written;
+        const int unwinding = std::uncaught_exceptions();
+        ~JoinOnLeaving()
+        {
+            run.m_pWorker.reset();
+            if (std::uncaught_exceptions() > unwinding) {
+                try {
+                    written.Flush();
+                } catch (...) {
+                    // Nothing may leave while unwinding; the exception that
+                    // is leaving is the one reported.
+                }
+            }
+        }
+    } join{*this, written};
     m_view.HideProgress();  // until the run has taken a while
     m_view.SetRunning(this, m_mode == JobMode::Correct);
     struct EndOnLeaving {
@@ -203,10 +224,19 @@ void CDialogRun::TakeResult(FileRunResult& result)
             m_view.ShowStatus(FormatRes(IDS_CHECK_PROGRESS, {result.strPath}), result.strPath);
         // No file after this one starts until they are dismissed, so they
         // come in the order of the files; however they end, the run goes on.
+        // Left by an exception, the run stops instead: nothing new starts
+        // while the stack unwinds.
         struct ResumeOnLeaving {
             CFileRun& run;
             const FileRunResult& shown;
-            ~ResumeOnLeaving() { run.Resume(shown); }
+            const int unwinding = std::uncaught_exceptions();
+            ~ResumeOnLeaving()
+            {
+                if (std::uncaught_exceptions() > unwinding)
+                    run.RequestStop();
+                else
+                    run.Resume(shown);
+            }
         } resume{*m_pWorker, result};
         ShowJpegMessages(report.messages);
     }

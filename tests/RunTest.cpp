@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -295,6 +296,48 @@ TEST_F(Run, ExitDuringABoxStopsTheRunThenEnds)
     LaterFiles(paths, 1, MakeExifJpeg(30, 20, 1, 1), MakeExifJpeg(30, 20, 30, 20));
     for (const RecordedBox& box : TakeBoxes())
         EXPECT_NE(box.text, "Finish Correcting!");
+}
+
+// A box that throws (memory, the backend) leaves the run by an exception:
+// nothing new starts while it unwinds, the workers are joined before what
+// they use goes, every file is whole, and the framework reports it; the
+// dialog then runs again.
+TEST_F(Run, ABoxThatThrowsEndsTheRunWithEveryFileWhole)
+{
+    const std::size_t nFiles = RunWindow(kDefaultJobs) + 4;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < nFiles; ++i)
+        paths.push_back(List("f" + std::to_string(1000 + i) + ".jpg", i == 1 ? kPng : MakeExifJpeg(30, 20, 1, 1)));
+    bool thrown = false;
+    ui.onBox = [&](const RecordedBox& box) {
+        if (box.caption == "JPEG Fatal Error" && !thrown) {
+            thrown = true;
+            throw std::runtime_error("the box failed");
+        }
+    };
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(dlg.IsRunning());
+    EXPECT_TRUE(dlg.m_btnCorrect.IsWindowEnabled());
+    EXPECT_EQ(ReadFileBytes(paths[0]), MakeExifJpeg(30, 20, 30, 20));
+    std::size_t nCorrected = 0;
+    for (std::size_t i = 2; i < nFiles; ++i) {
+        const Bytes bytes = ReadFileBytes(paths[i]);
+        EXPECT_TRUE(bytes == MakeExifJpeg(30, 20, 1, 1) || bytes == MakeExifJpeg(30, 20, 30, 20)) << paths[i];
+        nCorrected += bytes == MakeExifJpeg(30, 20, 30, 20) ? 1 : 0;
+    }
+    EXPECT_LT(nCorrected, RunWindow(kDefaultJobs));  // those beyond the window were never started
+    const std::vector<RecordedBox> boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));  // the framework's report
+
+    ui.onBox = nullptr;
+    dlg.SendCommand(IDC_CORRECT);
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        if (i != 1) {
+            EXPECT_EQ(ReadFileBytes(paths[i]), MakeExifJpeg(30, 20, 30, 20)) << paths[i];
+        }
+    }
 }
 
 TEST_F(Run, EscapeStopsARunAndOnlyThenClosesTheDialog)
