@@ -1,6 +1,6 @@
-// The per-file sequence that both commands run, through the run object: one
-// list item's file measured by the per-file job, the library's boxes shown,
-// the item's outcome kept, the record mirrored.
+// Check's step, through the run object: one list item's file measured by
+// the per-file job, the library's boxes shown, the item's outcome kept, the
+// record mirrored, and a failure shown in its box.
 #include "app/ExifToolDlg.h"
 #include "commands/DialogRun.h"
 #include "commands/FailureBox.h"

@@ -48,7 +48,8 @@ public:
 
     // Each outcome's mark beside the path: told apart without colour.
     static const char* Mark(Outcome outcome);
-    // Failed, or nothing to correct: what the next-problem key looks for.
+    // Failed, nothing to correct, or online-only (not measured): what the
+    // next-problem key looks for.
     static bool IsProblem(Outcome outcome);
 
     std::string ItemMark(std::uint32_t itemData) const override;

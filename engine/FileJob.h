@@ -92,8 +92,8 @@ std::string NoFrameReason(const FileReport& report);
 // The writing step alone: puts width and height into the value fields whose
 // entries end at the two image offsets, in the file's byte order and each
 // entry's width, into the file named by path once it is found to be the file
-// the image was measured from, unchanged. Throws CFileException (cause 11 for
-// a file that changed).
+// the image was measured from, unchanged. Throws CFileException (a sharing
+// violation for a file that changed).
 void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
                     std::int32_t width, std::int32_t height, bool keepModified,
                     CWrittenFiles* written = nullptr);

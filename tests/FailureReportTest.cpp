@@ -1,7 +1,7 @@
 // What leaves a handler, whatever it is, ends that handler with one box owned
-// by the dialog, and the dialog goes on; an exception thrown from a box that
-// libjpeg's callbacks show crosses the library without unwinding it and is
-// reported the same way.
+// by the dialog, and the dialog goes on; an exception thrown from a box of
+// the JPEG library's messages (shown by the dialog's thread once the library
+// has been left) is reported the same way.
 #include "platform/files/FileException.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
