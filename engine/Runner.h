@@ -26,14 +26,14 @@
 #include <vector>
 
 // Threads when a front end is not told how many, as the benchmark measured
-// on a local disk (2,000 camera files, 2 cores; README, Performance): warm, 8
+// on a local disk (2,000 camera files, 2 cores; docs/performance.md): warm, 8
 // came within 10% of the fastest (2 or 4); cold, within 7% of the fastest
 // (16), where 4 took 20 to 40% longer. A cold file costs five times a warm one.
 constexpr unsigned kDefaultJobs = 8;
 // Threads when the first file of a run is on a share (platform/files/
 // Storage.h) and a front end is not told how many: there a file waits on
 // about a dozen round trips to the server and hardly on the processor, so
-// twice the files in flight take half the time (README, Performance), and a
+// twice the files in flight take half the time (docs/performance.md), and a
 // NAS serves that many clients' requests at once anyway.
 constexpr unsigned kShareJobs = 16;
 

@@ -7,6 +7,7 @@
 #include "support/HeldOpen.h"
 #include "support/JpegMaker.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -58,6 +59,30 @@ TEST_F(Measure, EachFileStartsFromAClearedRecord)
     dlg.MeasureListItem(2);
     EXPECT_EQ(dlg.m_nImageWidth, 0);
     EXPECT_EQ(dlg.m_nImageHeight, 0);
+}
+
+// The façade's frame step over the current path: the frame's size, or the
+// record as it was for a file that is no JPEG or is not there.
+TEST_F(Measure, MeasureImageReadsTheFrameOfTheCurrentPath)
+{
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::int32_t width, height;
+    } cases[] = {
+        {"a.jpg", MakeExifJpeg(640, 480, 1, 1), 640, 480},
+        {"b.jpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'}, 7, 9},
+        {"", Bytes{}, 7, 9},
+    };
+    for (const auto& c : cases) {
+        const std::string path = *c.name ? dir.Write(c.name, c.bytes) : dir.path() + "/missing.jpg";
+        std::snprintf(g_szCurrentPath, sizeof g_szCurrentPath, "%s", path.c_str());
+        dlg.m_nImageWidth = 7;
+        dlg.m_nImageHeight = 9;
+        dlg.MeasureImage();
+        EXPECT_EQ(dlg.m_nImageWidth, c.width) << path;
+        EXPECT_EQ(dlg.m_nImageHeight, c.height) << path;
+    }
 }
 
 TEST_F(Measure, NonJpegStillHasItsExifRead)
