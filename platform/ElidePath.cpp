@@ -157,4 +157,12 @@ std::string ElideLine(const std::string& line, const std::string& path, int widt
     return ElidePath(line, at, path.size(), width, measure);
 }
 
+std::string ElideLine(const std::string& line, const std::string& path, const std::string& shorter, int width,
+                      const TextMeasure& measure)
+{
+    if (shorter.empty() || measure(line) <= width)
+        return ElideLine(line, path, width, measure);
+    return ElideLine(shorter, path, width, measure);
+}
+
 }  // namespace platform

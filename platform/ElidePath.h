@@ -35,5 +35,9 @@ std::string ElidePath(const std::string& text, std::size_t pathBegin, std::size_
 // at its end).
 std::string ElidePath(const std::string& path, int width, const TextMeasure& measure);
 std::string ElideLine(const std::string& line, const std::string& path, int width, const TextMeasure& measure);
+// The line when it fits; else its shorter wording (when there is one),
+// shortened the same way.
+std::string ElideLine(const std::string& line, const std::string& path, const std::string& shorter, int width,
+                      const TextMeasure& measure);
 
 }  // namespace platform

@@ -54,3 +54,5 @@
 #define IDS_OUTCOME_DECLARED 250
 #define IDS_OUTCOME_DECLARED_SIZE 251
 #define IDS_COUNT_DECLARED 252
+// A declared size in fewer words, where the whole does not fit the status line.
+#define IDS_OUTCOME_DECLARED_BRIEF 253

@@ -103,6 +103,15 @@ TEST(ElidePath, TheStatusLineKeepsTheReasonWhole)
     for (const auto& c : cases)
         EXPECT_EQ(platform::ElideLine(line, path, c.width, Characters), c.shown) << c.width;
 
+    // A shorter wording of the same facts stands in where the whole does
+    // not fit; the whole stays where it does.
+    const std::string declared = "Declared for high-density screens: shown at 300 x 200 (frame 600 x 400, 2x)";
+    const std::string brief = "Declared: shown at 300 x 200 (frame 600 x 400, 2x)";
+    EXPECT_EQ(platform::ElideLine(declared, "", brief, 75, Characters), declared);
+    EXPECT_EQ(platform::ElideLine(declared, "", brief, 74, Characters), brief);
+    EXPECT_EQ(platform::ElideLine(declared, "", brief, 20, Characters), "Declared: shown at …");
+    EXPECT_EQ(platform::ElideLine(declared, "", "", 60, Characters), declared.substr(0, 59) + "…");
+
     // A line without the path, or without one named, is cut at its end.
     EXPECT_EQ(platform::ElideLine("3 files: 1 corrected, 2 right", "", 12, Characters), "3 files: 1 …");
     EXPECT_EQ(platform::ElideLine("3 files: 1 corrected", "/elsewhere.jpg", 100, Characters),
