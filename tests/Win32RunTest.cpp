@@ -208,7 +208,7 @@ TEST_F(Win32Run, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
         const HWND finish = WaitForWindow(uiThread, main);
         ASSERT_NE(finish, nullptr);
         Dismiss(finish);
-        EXPECT_EQ(Text(main, IDC_STATUS), L"1 files: 1 right");
+        EXPECT_EQ(Text(main, IDC_STATUS), L"1 file: 1 right");
     });
 }
 
