@@ -238,18 +238,30 @@ TEST_F(Win32Run, LongNamesShowWholeInTooltipsAndTheContextMenuReachesAbout)
         EXPECT_TRUE(WaitUntil([&] { return TipsFor(uiThread, status) == std::vector<std::wstring>{stopped}; }))
             << "the status line's tooltip";
 
-        // The rows are sorted: the short path first, then the long one.
+        // The rows are sorted: the short path first, then the long one. The
+        // move is posted again on each look: the display's real pointer, which
+        // other tests' windows come and go under, moves the tooltip too.
         auto hover = [&](int row) {
             RECT r{};
             SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
             PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         };
-        hover(1);
         const std::vector<std::wstring> whole{Wide(longPath) + L"\r\nCorrected: 1 x 1 -> 64 x 32"};
-        EXPECT_TRUE(WaitUntil([&] { return TipsFor(uiThread, list) == whole; })) << "the long row's tooltip";
-        hover(0);
-        const std::vector<std::wstring> outcome{L"Corrected: 1 x 1 -> 64 x 32"};
-        EXPECT_TRUE(WaitUntil([&] { return TipsFor(uiThread, list) == outcome; })) << "the short row's tooltip";
+        EXPECT_TRUE(WaitUntil([&] {
+            hover(1);
+            return TipsFor(uiThread, list) == whole;
+        })) << "the long row's tooltip";
+        // The short row's: its outcome (after its path only where the temporary
+        // folder is too long for the row), never the long name.
+        const std::wstring outcome = L"Corrected: 1 x 1 -> 64 x 32";
+        std::vector<std::wstring> tips;
+        EXPECT_TRUE(WaitUntil([&] {
+            hover(0);
+            tips = TipsFor(uiThread, list);
+            return tips.size() == 1 && tips[0].size() >= outcome.size()
+                   && tips[0].compare(tips[0].size() - outcome.size(), outcome.size(), outcome) == 0
+                   && tips[0].find(Wide(name)) == std::wstring::npos;
+        })) << "the short row's tooltip: " << (tips.empty() ? std::string("none") : std::string(tips[0].begin(), tips[0].end()));
 
         // Once the status line fits, its tooltip goes.
         SetFocus(list);
