@@ -138,7 +138,8 @@ void CExifToolDlg::ShowSelectedOutcome()
     }
     std::string strPath;
     m_lstFiles.GetText(nSelected, strPath);
-    m_stcStatus.SetWindowText(m_outcomes.Describe(m_lstFiles.GetItemData(nSelected)).c_str(), strPath);
+    const std::uint32_t data = m_lstFiles.GetItemData(nSelected);
+    m_stcStatus.SetWindowText(m_outcomes.Describe(data).c_str(), strPath, m_outcomes.DescribeBriefly(data));
 }
 
 void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string& strPath)

@@ -88,6 +88,31 @@ std::string COutcomes::ItemMark(std::uint32_t itemData) const
     return record ? Mark(record->outcome) : "";
 }
 
+namespace {
+
+std::string DescribeDeclared(const ItemOutcome& r, const std::string& factor, bool bBriefly)
+{
+    // Sizes above the frame on an axis are an upscale, not a denser screen.
+    const bool bDenser = r.nExifWidth <= r.nFrameWidth && r.nExifHeight <= r.nFrameHeight;
+    const std::int32_t nShownWidth = r.bTurned ? r.nExifHeight : r.nExifWidth;
+    const std::int32_t nShownHeight = r.bTurned ? r.nExifWidth : r.nExifHeight;
+    auto n = [](std::int32_t v) { return std::to_string(v); };
+    return FormatRes(bBriefly ? IDS_OUTCOME_DECLARED_BRIEF
+                     : bDenser ? IDS_OUTCOME_DECLARED
+                               : IDS_OUTCOME_DECLARED_SIZE,
+                     {n(nShownWidth), n(nShownHeight), n(r.nFrameWidth), n(r.nFrameHeight), factor});
+}
+
+}  // namespace
+
+std::string COutcomes::DescribeBriefly(std::uint32_t itemData) const
+{
+    const ItemOutcome* r = Find(itemData);
+    if (!r || r->outcome != Outcome::Declared)
+        return std::string();
+    return DescribeDeclared(*r, m_texts[r->nReason < m_texts.size() ? r->nReason : 0], true);
+}
+
 std::string COutcomes::Describe(std::uint32_t itemData) const
 {
     const ItemOutcome* r = Find(itemData);
@@ -104,14 +129,8 @@ std::string COutcomes::Describe(std::uint32_t itemData) const
     case Outcome::NeedsCorrecting:
         return FormatRes(IDS_OUTCOME_NEEDS,
                          {n(r->nExifWidth), n(r->nExifHeight), n(r->nFrameWidth), n(r->nFrameHeight)});
-    case Outcome::Declared: {
-        // Sizes above the frame on an axis are an upscale, not a denser screen.
-        const bool bDenser = r->nExifWidth <= r->nFrameWidth && r->nExifHeight <= r->nFrameHeight;
-        const std::int32_t nShownWidth = r->bTurned ? r->nExifHeight : r->nExifWidth;
-        const std::int32_t nShownHeight = r->bTurned ? r->nExifWidth : r->nExifHeight;
-        return FormatRes(bDenser ? IDS_OUTCOME_DECLARED : IDS_OUTCOME_DECLARED_SIZE,
-                         {n(nShownWidth), n(nShownHeight), n(r->nFrameWidth), n(r->nFrameHeight), reason});
-    }
+    case Outcome::Declared:
+        return DescribeDeclared(*r, reason, false);
     case Outcome::NoExif:
         return FormatRes(IDS_OUTCOME_NO_EXIF, {});
     case Outcome::NoSizeTags: {

@@ -38,11 +38,15 @@ public:
     const ItemOutcome* Find(std::uint32_t itemData) const;
     // The whole outcome in words; empty for none.
     std::string Describe(std::uint32_t itemData) const;
+    // The same facts in fewer words, for a line too narrow for the whole (a
+    // declared size); empty where the whole is the only wording.
+    std::string DescribeBriefly(std::uint32_t itemData) const;
     // An item's index is not its data: a caller still passing one fails to
     // build instead of reading another item's record.
     std::uint32_t Record(int, const FileReport&, const std::string&) = delete;
     const ItemOutcome* Find(int) const = delete;
     std::string Describe(int) const = delete;
+    std::string DescribeBriefly(int) const = delete;
     // The items are gone (Delete All).
     void Clear();
 

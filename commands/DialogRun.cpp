@@ -292,7 +292,7 @@ std::string CDialogRun::Summary(const RunTally& tally)
             continue;
         if (!counts.empty())
             counts += ", ";
-        counts += FormatRes(id, {GroupDigits(n)});
+        counts += FormatRes(id == IDS_COUNT_NEEDS && n == 1 ? IDS_COUNT_NEEDS_ONE : id, {GroupDigits(n)});
     }
     if (tally.failure) {
         // Where the run ended: files after it that were under way finished,
@@ -300,7 +300,9 @@ std::string CDialogRun::Summary(const RunTally& tally)
         return FormatRes(IDS_RUN_FAILED, {GroupDigits(OrdinalInRun(tally, tally.nFailedIndex)),
                                           GroupDigits(tally.nTotal), tally.strFailure});
     }
+    // The noun agrees with the count it follows: "1 file", "2 files".
     if (tally.bStopped)
-        return FormatRes(IDS_RUN_STOPPED, {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), counts});
-    return FormatRes(IDS_RUN_DONE, {GroupDigits(tally.nDone), counts});
+        return FormatRes(tally.nTotal == 1 ? IDS_RUN_STOPPED_ONE : IDS_RUN_STOPPED,
+                         {GroupDigits(tally.nDone), GroupDigits(tally.nTotal), counts});
+    return FormatRes(tally.nDone == 1 ? IDS_RUN_DONE_ONE : IDS_RUN_DONE, {GroupDigits(tally.nDone), counts});
 }

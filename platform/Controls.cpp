@@ -162,9 +162,10 @@ std::string CListBox::GetItemTip(int index) const
     return m_pPresenter->ItemTip(GetItemData(index));
 }
 
-void CStatic::SetWindowText(const char* text, const std::string& path)
+void CStatic::SetWindowText(const char* text, const std::string& path, const std::string& shorter)
 {
     m_strPath = path;  // before the peer is told the text
+    m_strShorter = shorter;
     CWnd::SetWindowText(text);
 }
 

@@ -15,16 +15,20 @@ class CButton : public CWnd {};
 
 // A line of text. One that holds a path names it, so that the line can be
 // shortened in the middle of the path, keeping its file name and the words
-// around it whole (ElidePath.h).
+// around it whole (ElidePath.h). One may come with a shorter wording of the
+// same facts, shown instead when the whole does not fit.
 class CStatic : public CWnd {
 public:
-    void SetWindowText(const char* text, const std::string& path);
+    void SetWindowText(const char* text, const std::string& path, const std::string& shorter = std::string());
     void SetWindowText(const char* text) { SetWindowText(text, std::string()); }
     // The path in the text; empty for none.
     const std::string& GetPathInText() const { return m_strPath; }
+    // The shorter wording; empty for none.
+    const std::string& GetShorterText() const { return m_strShorter; }
 
 private:
     std::string m_strPath;
+    std::string m_strShorter;
 };
 
 // A bar that shows how far a task has got.

@@ -1,5 +1,6 @@
 #include "platform/ElidePath.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -10,24 +11,55 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// The text cut at its end, with the ellipsis, to fit; on a character's
-// start. A binary search: a long path costs a few measures, not one a character.
-std::string CutAtEnd(const std::string& text, int width, const TextMeasure& measure)
+// Where each UTF-8 character of text starts.
+std::vector<std::size_t> CharacterStarts(const std::string& text)
 {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < text.size(); ++i)
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
             starts.push_back(i);
-    std::size_t fits = 0;  // characters known to fit
-    std::size_t over = starts.size();  // characters known not to fit
-    while (over - fits > 1) {
-        const std::size_t mid = fits + (over - fits) / 2;
-        if (measure(text.substr(0, starts[mid]) + kEllipsis) <= width)
-            fits = mid;
+    return starts;
+}
+
+// The most of [0, count] for which fits(n) holds, fits(0) taken for true;
+// fits is monotone. A binary search: a long text costs a few measures, not
+// one a character.
+template <typename Fits>
+std::size_t MostThatFits(std::size_t count, const Fits& fits)
+{
+    std::size_t yes = 0;
+    std::size_t no = count + 1;
+    while (no - yes > 1) {
+        const std::size_t mid = yes + (no - yes) / 2;
+        if (fits(mid))
+            yes = mid;
         else
-            over = mid;
+            no = mid;
     }
-    return text.substr(0, fits < starts.size() ? starts[fits] : text.size()) + kEllipsis;
+    return yes;
+}
+
+// The text cut at its end, with the ellipsis, to fit; on a character's start.
+std::string CutAtEnd(const std::string& text, int width, const TextMeasure& measure)
+{
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    const std::size_t kept = MostThatFits(starts.size() - (starts.empty() ? 0 : 1), [&](std::size_t n) {
+        return measure(text.substr(0, starts[n]) + kEllipsis) <= width;
+    });
+    return text.substr(0, kept < starts.size() ? starts[kept] : text.size()) + kEllipsis;
+}
+
+// The name with characters taken out of its middle, one ellipsis for them:
+// `kept` characters stay, half of them (and at least the extension, as far
+// as they reach) from its end, the rest from its start; kept is 2 or more.
+std::string CutInMiddle(const std::string& name, const std::vector<std::size_t>& starts, std::size_t extension,
+                        std::size_t kept)
+{
+    std::size_t tail = (kept + 1) / 2;
+    if (tail < extension)
+        tail = std::min(extension, kept - 1);  // a character of the start stays
+    const std::size_t head = kept - tail;
+    return name.substr(0, starts[head]) + kEllipsis + name.substr(starts[starts.size() - tail]);
 }
 
 }  // namespace
@@ -64,11 +96,8 @@ std::string ElidePath(const std::string& text, std::size_t pathBegin, std::size_
         while (i < path.size() && IsSeparator(path[i]))
             ++i;
     }
-    if (starts.empty())  // no folder to take out
-        return CutAtEnd(text, width, measure);
     const std::string head = path.substr(0, headEnd);
     const char separator = headEnd > 0 && IsSeparator(path[headEnd - 1]) ? path[headEnd - 1] : '/';
-    const std::size_t nameStart = starts.back();
 
     // The head kept, the folders after it taken out one by one from the
     // left, down to none; then the head too.
@@ -77,12 +106,42 @@ std::string ElidePath(const std::string& text, std::size_t pathBegin, std::size_
         if (measure(shown) <= width)
             return shown;
     }
-    if (headEnd > 0 && !starts.empty()) {
-        const std::string shown = before + kEllipsis + separator + path.substr(nameStart) + after;
+    // The name: the last part, or, for a path of one part, that part after
+    // its leading separators (a name alone keeps no "…/" before it).
+    std::size_t nameStart = starts.empty() ? 0 : starts.back();
+    if (starts.empty())
+        while (nameStart < path.size() && IsSeparator(path[nameStart]))
+            ++nameStart;
+    const std::string lead = nameStart > 0 ? std::string(kEllipsis) + separator : std::string();
+    const std::string name = path.substr(nameStart);
+    if (!starts.empty()) {
+        const std::string shown = before + lead + name + after;
         if (measure(shown) <= width)
             return shown;
     }
-    return CutAtEnd(text, width, measure);
+
+    // Not even the name fits: it loses characters from its middle, keeping
+    // its start and its end with the extension ("Photographs fr…0001.jpg");
+    // the words around the path go only when one character each side is
+    // left of it.
+    const std::vector<std::size_t> nameStarts = CharacterStarts(name);
+    if (nameStarts.size() < 3)
+        return CutAtEnd(text, width, measure);
+    const std::size_t dot = name.rfind('.');
+    const std::size_t extension =
+        dot == std::string::npos || dot == 0
+            ? 0
+            : nameStarts.size() - static_cast<std::size_t>(
+                                      std::lower_bound(nameStarts.begin(), nameStarts.end(), dot) - nameStarts.begin());
+    auto shownKeeping = [&](std::size_t kept) {
+        return before + lead + CutInMiddle(name, nameStarts, extension, kept) + after;
+    };
+    const std::size_t most = nameStarts.size() - 1;
+    const std::size_t kept =
+        MostThatFits(most, [&](std::size_t n) { return n < 2 || measure(shownKeeping(n)) <= width; });
+    if (kept >= 2)
+        return shownKeeping(kept);
+    return CutAtEnd(shownKeeping(2), width, measure);
 }
 
 std::string ElidePath(const std::string& path, int width, const TextMeasure& measure)
@@ -96,6 +155,14 @@ std::string ElideLine(const std::string& line, const std::string& path, int widt
     if (at == std::string::npos)
         return measure(line) <= width ? line : CutAtEnd(line, width, measure);
     return ElidePath(line, at, path.size(), width, measure);
+}
+
+std::string ElideLine(const std::string& line, const std::string& path, const std::string& shorter, int width,
+                      const TextMeasure& measure)
+{
+    if (shorter.empty() || measure(line) <= width)
+        return ElideLine(line, path, width, measure);
+    return ElideLine(shorter, path, width, measure);
 }
 
 }  // namespace platform

@@ -54,3 +54,9 @@
 #define IDS_OUTCOME_DECLARED 250
 #define IDS_OUTCOME_DECLARED_SIZE 251
 #define IDS_COUNT_DECLARED 252
+// A declared size in fewer words, where the whole does not fit the status line.
+#define IDS_OUTCOME_DECLARED_BRIEF 253
+// A run's counts where the count is one: "1 file", "1 needs correcting".
+#define IDS_RUN_DONE_ONE 254
+#define IDS_RUN_STOPPED_ONE 255
+#define IDS_COUNT_NEEDS_ONE 256

@@ -46,6 +46,10 @@ run wineboot --init
 run wineserver -w
 cp "$here/wine-prefix.reg" "$wine_dir/"
 run regedit /S "Z:${wine_dir//\//\\}\\wine-prefix.reg"
+# The tests' Xvfb runs no window manager: Wine draws the captions itself and
+# waits for no window manager when a window goes away.
+run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
 run wineserver -w
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \

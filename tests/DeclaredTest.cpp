@@ -247,4 +247,15 @@ TEST_F(DeclaredInDialog, LeftWholeMarkedAndCountedAndPassedOverByF8)
                                Box("Exif Info Width: 300, Height: 200 \r\nImage Info Width: 600, Height: 400")}));
     EXPECT_EQ(dlg.m_stcStatus.GetWindowText(),
               "Declared for high-density screens: shown at 300 x 200 (frame 600 x 400, 2x)");
+    // Where the whole does not fit the line, a wording that keeps the shown
+    // size, the frame and the factor (as turned, for a turned one).
+    EXPECT_EQ(dlg.m_stcStatus.GetShorterText(), "Declared: shown at 300 x 200 (frame 600 x 400, 2x)");
+    dlg.m_lstFiles.SetCurSel(4);
+    dlg.SendCommand(IDC_CHECK);
+    TakeBoxes();
+    EXPECT_EQ(dlg.m_stcStatus.GetShorterText(), "Declared: shown at 200 x 300 (frame 600 x 400, 2x)");
+    dlg.m_lstFiles.SetCurSel(1);
+    dlg.SendCommand(IDC_CHECK);
+    TakeBoxes();
+    EXPECT_EQ(dlg.m_stcStatus.GetShorterText(), "");
 }

@@ -446,6 +446,19 @@ TEST_F(Run, OnlineOnlyFilesAreReportedAndPassedOver)
     EXPECT_EQ(dlg.m_lstFiles.GetCurSel(), 0);
 }
 
+// The noun agrees with a count of one.
+TEST_F(Run, OneFileIsOneFile)
+{
+    List("a.jpg", MakeExifJpeg(64, 32, 1, 1));
+    dlg.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes().back(), Box("Finish Correcting!"));
+    EXPECT_EQ(Status(), "1 file: 1 corrected");
+    List("b.jpg", MakeExifJpeg(64, 32, 1, 1));
+    dlg.SendCommand(IDC_CORRECT);
+    TakeBoxes();
+    EXPECT_EQ(Status(), "2 files: 1 corrected, 1 right");
+}
+
 TEST(GroupDigits, InThrees)
 {
     const std::pair<long long, const char*> cases[] = {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,55 @@ BOOL CALLBACK FindTip(HWND window, LPARAM found)
     return TRUE;
 }
 
+BOOL CALLBACK CollectTips(HWND window, LPARAM found)
+{
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// What the tooltips of the thread say for a window's tools.
+std::vector<std::wstring> TipsFor(DWORD thread, HWND window)
+{
+    std::vector<HWND> tips;
+    EnumThreadWindows(thread, CollectTips, reinterpret_cast<LPARAM>(&tips));
+    std::vector<std::wstring> texts;
+    for (HWND tip : tips) {
+        const int count = static_cast<int>(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[4096] = {};
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.lpszText = text;
+            if (SendMessageW(tip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool))
+                && (tool.hwnd == window || reinterpret_cast<HWND>(tool.uId) == window))
+                texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+BOOL CALLBACK FindMenu(HWND window, LPARAM found)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    if (lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(window))
+        *reinterpret_cast<HWND*>(found) = window;
+    return TRUE;
+}
+
+// The visible popup menu of the thread; null for none.
+HWND PopupMenu(DWORD thread)
+{
+    HWND menu = nullptr;
+    EnumThreadWindows(thread, FindMenu, reinterpret_cast<LPARAM>(&menu));
+    if (!menu)
+        menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
 }  // namespace
 
 // After a file error's box the focus is in the list on its item, Delete
@@ -158,6 +208,84 @@ TEST_F(Win32Run, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
         const HWND finish = WaitForWindow(uiThread, main);
         ASSERT_NE(finish, nullptr);
         Dismiss(finish);
-        EXPECT_EQ(Text(main, IDC_STATUS), L"1 files: 1 right");
+        EXPECT_EQ(Text(main, IDC_STATUS), L"1 file: 1 right");
+    });
+}
+
+// A path the row cuts off shows whole in the row's tooltip, with the item's
+// outcome; a status line that does not fit shows whole in its own; the
+// dialog's context menu (as Shift+F10 and the Menu key ask for it) holds
+// About, which opens the About box.
+TEST_F(Win32Run, LongNamesShowWholeInTooltipsAndTheContextMenuReachesAbout)
+{
+    const std::string name = "Photographs from the family archive, scanned in the summer, number 0001.jpg";
+    const std::string longPath = dir.Write(name, MakeExifJpeg(64, 32, 1, 1));
+    const std::string shortPath = dir.Write("a.jpg", MakeExifJpeg(64, 32, 1, 1));
+    const std::string missing = dir.path() + "\\zz " + name;
+    dlg.m_lstFiles.AddString(longPath.c_str());
+    dlg.m_lstFiles.AddString(shortPath.c_str());
+    dlg.m_lstFiles.AddString(missing.c_str());
+    Run([&](HWND main) {
+        HWND list = GetDlgItem(main, IDC_FILE_LIST);
+        HWND status = GetDlgItem(main, IDC_STATUS);
+        EnableWindow(GetDlgItem(main, IDC_CORRECT), TRUE);
+        Click(main, IDC_CORRECT);
+        const HWND box = WaitForWindow(uiThread, main);
+        ASSERT_NE(box, nullptr);
+        Dismiss(box);
+        const std::wstring stopped = L"Stopped at file 3 of 3: " + Wide(missing) + L" was not found.";
+        EXPECT_TRUE(WaitUntil([&] { return Text(main, IDC_STATUS) == stopped; }));
+        EXPECT_TRUE(WaitUntil([&] { return TipsFor(uiThread, status) == std::vector<std::wstring>{stopped}; }))
+            << "the status line's tooltip";
+
+        // The rows are sorted: the short path first, then the long one. The
+        // move is posted again on each look: the display's real pointer, which
+        // other tests' windows come and go under, moves the tooltip too.
+        auto hover = [&](int row) {
+            RECT r{};
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+            PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        };
+        const std::vector<std::wstring> whole{Wide(longPath) + L"\r\nCorrected: 1 x 1 -> 64 x 32"};
+        EXPECT_TRUE(WaitUntil([&] {
+            hover(1);
+            return TipsFor(uiThread, list) == whole;
+        })) << "the long row's tooltip";
+        // The short row's: its outcome (after its path only where the temporary
+        // folder is too long for the row), never the long name.
+        const std::wstring outcome = L"Corrected: 1 x 1 -> 64 x 32";
+        std::vector<std::wstring> tips;
+        EXPECT_TRUE(WaitUntil([&] {
+            hover(0);
+            tips = TipsFor(uiThread, list);
+            return tips.size() == 1 && tips[0].size() >= outcome.size()
+                   && tips[0].compare(tips[0].size() - outcome.size(), outcome.size(), outcome) == 0
+                   && tips[0].find(Wide(name)) == std::wstring::npos;
+        })) << "the short row's tooltip: " << (tips.empty() ? std::string("none") : std::string(tips[0].begin(), tips[0].end()));
+
+        // Once the status line fits, its tooltip goes.
+        SetFocus(list);
+        PostMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+        EXPECT_TRUE(WaitUntil([&] { return Text(main, IDC_STATUS) == L"Corrected: 1 x 1 -> 64 x 32"; }));
+        EXPECT_TRUE(WaitUntil([&] { return TipsFor(uiThread, status).empty(); }));
+
+        // The keyboard's context menu, then its About item.
+        PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+        HWND menu = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (menu = PopupMenu(uiThread)) != nullptr; })) << "no context menu";
+        const auto items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(GetMenuItemCount(items), 1);
+        wchar_t about[64] = {};
+        GetMenuStringW(items, 0, about, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(about), L"&About Quorvale...");
+        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+        const HWND aboutBox = WaitForWindow(uiThread, main);
+        ASSERT_NE(aboutBox, nullptr) << "no About box";
+        wchar_t caption[64] = {};
+        GetWindowTextW(aboutBox, caption, 64);
+        EXPECT_NE(std::wstring(caption).find(L"Quorvale"), std::wstring::npos);
+        Dismiss(aboutBox);
     });
 }

@@ -459,6 +459,17 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+void DialogWindow::changeEvent(QEvent* event)
+{
+    // A fixed frame is never maximised nor full screen, whatever a window
+    // manager offers: its size hints say it cannot grow, and a state the
+    // window does not show would only confuse the manager's buttons.
+    if (event->type() == QEvent::WindowStateChange && !(m_template.style & kThickFrame)
+        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    QDialog::changeEvent(event);
+}
+
 void DialogWindow::closeEvent(QCloseEvent* event)
 {
     // The close box is the system menu's Close command.

@@ -53,7 +53,8 @@ void WidgetPeer::TextChanged(const std::string& text)
         button->setText(qtext);
     else if (auto* label = dynamic_cast<StatusLabel*>(m_widget.data())) {
         const auto* line = dynamic_cast<const CStatic*>(m_control);
-        label->SetFullText(qtext, line ? QString::fromStdString(line->GetPathInText()) : QString());
+        label->SetFullText(qtext, line ? QString::fromStdString(line->GetPathInText()) : QString(),
+                           line ? QString::fromStdString(line->GetShorterText()) : QString());
     }
 }
 

@@ -10,7 +10,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
 #include <QTimer>
 
@@ -20,6 +22,9 @@
 namespace platform::qt {
 
 namespace {
+
+// Room in a title bar besides its text: an icon, the buttons and margins.
+constexpr int kTitleBarButtons = 160;
 
 QMessageBox::Icon BoxIcon(UINT flags)
 {
@@ -100,6 +105,16 @@ int QtUi::MessageBox(WindowHandle owner, const char* text, const char* caption, 
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // As wide as its caption, with the title bar's buttons beside it: a
+    // window manager cuts a title that does not fit ("qu...le"). Window
+    // managers draw titles in bold, mostly.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont title = box.font();
+        title.setBold(true);
+        const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     // System-modal: kept above every other window, as such a box is.
     if (flags & MB_SYSTEMMODAL)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -6,12 +6,13 @@
 
 namespace platform::qt {
 
-void StatusLabel::SetFullText(const QString& text, const QString& path)
+void StatusLabel::SetFullText(const QString& text, const QString& path, const QString& shorter)
 {
-    if (text == m_text && path == m_path)
+    if (text == m_text && path == m_path && shorter == m_shorter)
         return;
     m_text = text;
     m_path = path;
+    m_shorter = shorter;
     UpdateTip();
     update();
 }
@@ -28,7 +29,7 @@ QString StatusLabel::ShownText() const
 {
     const QFontMetrics metrics = fontMetrics();
     return QString::fromStdString(
-        ElideLine(m_text.toStdString(), m_path.toStdString(), contentsRect().width(),
+        ElideLine(m_text.toStdString(), m_path.toStdString(), m_shorter.toStdString(), contentsRect().width(),
                   [&metrics](const std::string& s) { return metrics.horizontalAdvance(QString::fromStdString(s)); }));
 }
 

@@ -197,6 +197,56 @@ DroppedFiles DroppedPaths(HDROP drop)
     return files;
 }
 
+// The dialog's context menu: the items the program added to its system
+// menu (the standard ones are SC_* commands, from 0xF000 up), at the mouse
+// for a right click beside the list, at the dialog's corner for Shift+F10 or
+// the Menu key. The choice goes on as the system menu's would.
+void ShowContextMenu(HWND dialog, HWND target, LPARAM at)
+{
+    const bool byKeyboard = at == -1;
+    if (!byKeyboard && target != dialog)
+        return;  // a right click on a control: the controls have no menu
+    HMENU system = GetSystemMenu(dialog, FALSE);
+    const int count = system ? GetMenuItemCount(system) : 0;
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    bool separate = false;
+    int items = 0;
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID;
+        if (!GetMenuItemInfoW(system, static_cast<UINT>(i), TRUE, &info))
+            continue;
+        if (info.fType & MFT_SEPARATOR) {
+            separate = items > 0;
+            continue;
+        }
+        if (info.wID >= 0xF000)
+            continue;
+        std::wstring text(static_cast<std::size_t>(GetMenuStringW(system, static_cast<UINT>(i), nullptr, 0,
+                                                                    MF_BYPOSITION)) + 1, L'\0');
+        GetMenuStringW(system, static_cast<UINT>(i), text.data(), static_cast<int>(text.size()), MF_BYPOSITION);
+        if (separate)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        separate = false;
+        AppendMenuW(menu, MF_STRING, info.wID, text.c_str());
+        ++items;
+    }
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (byKeyboard) {
+        point = POINT{0, 0};
+        ClientToScreen(dialog, &point);
+    }
+    const UINT chosen = items > 0 ? static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                                    point.x, point.y, 0, dialog, nullptr))
+                                  : 0;
+    DestroyMenu(menu);
+    if (chosen != 0)
+        SendMessageW(dialog, WM_SYSCOMMAND, chosen, 0);
+}
+
 INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Asked while the list is created, before the dialog is initialised.
@@ -229,6 +279,9 @@ INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!dialog.Dispatch(event))
             return FALSE;
         SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 0);
+        return TRUE;
+    case WM_CONTEXTMENU:
+        ShowContextMenu(hwnd, reinterpret_cast<HWND>(wParam), lParam);
         return TRUE;
     case WM_PAINT:
         event.kind = EventKind::Paint;

@@ -36,15 +36,32 @@ void ControlWindowPeer::TextChanged(const std::string& text)
     SetWindowTextW(m_hWnd, Widen(text.c_str()).c_str());
 }
 
-void ControlWindowPeer::ToolTipChanged(const std::string& text)
+HWND ControlWindowPeer::Tip()
 {
     if (!m_hTip) {
         m_hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                  GetParent(m_hWnd), nullptr, nullptr, nullptr);
-        if (!m_hTip)
-            return;
-        SendMessageW(m_hTip, TTM_SETMAXTIPWIDTH, 0, 400);  // long hints wrap
+        if (m_hTip)
+            SendMessageW(m_hTip, TTM_SETMAXTIPWIDTH, 0, 400);  // long hints wrap
+    }
+    return m_hTip;
+}
+
+void ControlWindowPeer::ToolTipChanged(const std::string& text)
+{
+    if (text.empty() && !m_hTip)
+        return;
+    const HWND tip = Tip();
+    if (!tip)
+        return;
+    // A static takes the mouse, which its tooltip watches, only with SS_NOTIFY.
+    wchar_t cls[16] = {};
+    GetClassNameW(m_hWnd, cls, 16);
+    if (lstrcmpiW(cls, L"Static") == 0) {
+        const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
+        if (!(style & SS_NOTIFY))
+            SetWindowLongPtrW(m_hWnd, GWL_STYLE, style | SS_NOTIFY);
     }
     std::wstring wide = Widen(text.c_str());
     TTTOOLINFOW tool{};
@@ -53,10 +70,13 @@ void ControlWindowPeer::ToolTipChanged(const std::string& text)
     tool.hwnd = GetParent(m_hWnd);
     tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
     tool.lpszText = wide.data();
-    if (SendMessageW(m_hTip, TTM_GETTOOLCOUNT, 0, 0) == 0)
-        SendMessageW(m_hTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    const bool present = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) != 0;
+    if (text.empty())
+        SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    else if (!present)
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     else
-        SendMessageW(m_hTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void ControlWindowPeer::FocusRequested()
@@ -76,6 +96,16 @@ void ControlWindowPeer::ProgressChanged(int lower, int upper, int position)
 
 namespace {
 
+// The mark's column before a row's path, on the device context's font, and
+// the room between them.
+int MarkWidth(HDC dc)
+{
+    SIZE x{};
+    GetTextExtentPoint32W(dc, L"X", 1, &x);
+    return 2 * x.cx + 2;
+}
+constexpr int kPathGap = 2;
+
 // What a text takes on the device context's font.
 TextMeasure MeasureOn(HDC dc)
 {
@@ -89,7 +119,7 @@ TextMeasure MeasureOn(HDC dc)
 
 }  // namespace
 
-void ControlWindowPeer::DrawStatic(const DRAWITEMSTRUCT& item) const
+void ControlWindowPeer::DrawStatic(const DRAWITEMSTRUCT& item)
 {
     const HWND dialog = GetParent(m_hWnd);
     // The dialog's own background and colours for a static.
@@ -102,14 +132,16 @@ void ControlWindowPeer::DrawStatic(const DRAWITEMSTRUCT& item) const
     SetTextColor(item.hDC, GetSysColor(IsWindowEnabled(m_hWnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     const std::string text = InitialText();
     const auto* line = dynamic_cast<const CStatic*>(m_pControl);
-    const std::string shown = ElideLine(text, line ? line->GetPathInText() : std::string(),
-                                        item.rcItem.right - item.rcItem.left, MeasureOn(item.hDC));
+    const std::string shown =
+        ElideLine(text, line ? line->GetPathInText() : std::string(), line ? line->GetShorterText() : std::string(),
+                  item.rcItem.right - item.rcItem.left, MeasureOn(item.hDC));
     const std::wstring wide = Widen(shown.c_str());
     RECT area = item.rcItem;
     DrawTextW(item.hDC, wide.c_str(), static_cast<int>(wide.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (old)
         SelectObject(item.hDC, old);
+    ToolTipChanged(shown == text ? std::string() : text);
 }
 
 void ControlWindowPeer::Detach()
@@ -124,6 +156,7 @@ void ControlWindowPeer::Detach()
 namespace {
 
 const wchar_t kListProcProp[] = L"QuorvaleListProc";
+const wchar_t kListPeerProp[] = L"QuorvaleListPeer";
 
 // In front of the list box's own procedure: a key goes to the dialog first,
 // which answers -2 when it has dealt with it.
@@ -140,9 +173,13 @@ LRESULT CALLBACK KeysToDialog(HWND list, UINT message, WPARAM wParam, LPARAM lPa
         if (answer == -2)
             return 0;
     }
+    if (message == WM_MOUSEMOVE)
+        if (auto* peer = static_cast<ListBoxPeer*>(GetPropW(list, kListPeerProp)))
+            peer->TrackTip(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
         RemovePropW(list, kListProcProp);
+        RemovePropW(list, kListPeerProp);
     }
     return CallWindowProcW(next, list, message, wParam, lParam);
 }
@@ -157,6 +194,7 @@ void Insert(HWND list, int index, const std::string& text)
 
 ListBoxPeer::ListBoxPeer(HWND window) : ControlWindowPeer(window)
 {
+    SetPropW(window, kListPeerProp, this);
     SetPropW(window, kListProcProp,
              reinterpret_cast<HANDLE>(
                  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeysToDialog))));
@@ -166,16 +204,22 @@ CListBox* ListBoxPeer::List() const { return dynamic_cast<CListBox*>(m_pControl)
 
 void ListBoxPeer::ItemInserted(int index)
 {
+    ForgetTip();
     std::string text;
     if (CListBox* list = List(); list && list->GetText(index, text) != LB_ERR)
         Insert(m_hWnd, index, text);
 }
 
-void ListBoxPeer::ItemDeleted(int index) { SendMessageW(m_hWnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+void ListBoxPeer::ItemDeleted(int index)
+{
+    ForgetTip();
+    SendMessageW(m_hWnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+}
 
 void ListBoxPeer::ItemsReset()
 {
     CListBox* list = List();
+    ForgetTip();
     RedrawChanged(false);
     SendMessageW(m_hWnd, LB_RESETCONTENT, 0, 0);
     const int count = list ? list->GetCount() : 0;
@@ -202,6 +246,8 @@ void ListBoxPeer::RedrawChanged(bool redraw)
 
 void ListBoxPeer::ItemChanged(int index)
 {
+    if (index == m_tipRow)
+        ForgetTip();
     RECT row;
     if (SendMessageW(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row)) != LB_ERR)
         InvalidateRect(m_hWnd, &row, TRUE);
@@ -219,9 +265,7 @@ void ListBoxPeer::DrawItem(const DRAWITEMSTRUCT& item) const
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
 
-    SIZE x{};
-    GetTextExtentPoint32W(item.hDC, L"X", 1, &x);
-    const int markWidth = 2 * x.cx + 2;
+    const int markWidth = MarkWidth(item.hDC);
     const int index = static_cast<int>(item.itemID);
     if (CListBox* list = List()) {
         const std::wstring mark = Widen(list->GetItemMark(index).c_str());
@@ -235,7 +279,7 @@ void ListBoxPeer::DrawItem(const DRAWITEMSTRUCT& item) const
         std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
         SendMessageW(m_hWnd, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
         RECT rest = item.rcItem;
-        rest.left += markWidth + 2;
+        rest.left += markWidth + kPathGap;
         std::string narrow;
         std::wstring shown(text.c_str(), static_cast<std::size_t>(length));
         if (Narrow(text.c_str(), static_cast<std::size_t>(length), narrow))
@@ -245,6 +289,67 @@ void ListBoxPeer::DrawItem(const DRAWITEMSTRUCT& item) const
     }
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+void ListBoxPeer::ForgetTip()
+{
+    if (m_tipRow < 0 || !m_hTip)
+        return;
+    m_tipRow = -1;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    tool.uId = 1;
+    SendMessageW(m_hTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::string ListBoxPeer::RowTip(int index) const
+{
+    CListBox* list = List();
+    std::string text;
+    if (!list || list->GetText(index, text) == LB_ERR)
+        return std::string();
+    RECT row{};
+    SendMessageW(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+    // Measured as DrawItem draws it: the list's font, after the mark's column.
+    HDC dc = GetDC(m_hWnd);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const int room = row.right - row.left - MarkWidth(dc) - kPathGap;
+    const bool cut = MeasureOn(dc)(text) > room;
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(m_hWnd, dc);
+    std::string tip = cut ? text : std::string();
+    const std::string outcome = list->GetItemTip(index);
+    if (!outcome.empty())
+        tip += (tip.empty() ? "" : "\r\n") + outcome;
+    return tip;
+}
+
+void ListBoxPeer::TrackTip(POINT at)
+{
+    const LRESULT hit = SendMessageW(m_hWnd, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y));
+    const int row = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
+    if (row == m_tipRow)
+        return;
+    // One tool for the row under the mouse: a new row is a new tool, which
+    // the tooltip shows after its usual delay.
+    ForgetTip();
+    const std::string text = row >= 0 ? RowTip(row) : std::string();
+    const HWND tip = text.empty() ? nullptr : Tip();
+    if (!tip)
+        return;
+    std::wstring wide = Widen(text.c_str());
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = m_hWnd;
+    tool.uId = 1;
+    tool.lpszText = wide.data();
+    SendMessageW(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&tool.rect));
+    if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+        m_tipRow = row;
 }
 
 void ListBoxPeer::PullSelection()

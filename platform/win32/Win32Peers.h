@@ -29,13 +29,18 @@ public:
 
     HWND Window() const { return m_hWnd; }
     // An owner-drawn static (the status line): its text, a path it holds
-    // shortened in the middle; the window's text stays whole.
-    void DrawStatic(const DRAWITEMSTRUCT& item) const;
+    // shortened in the middle; the window's text stays whole, and is its
+    // tooltip when what is drawn is not all of it.
+    void DrawStatic(const DRAWITEMSTRUCT& item);
 
 protected:
+    // A tooltip window of the dialog's, made on first use; null when it
+    // cannot be made.
+    HWND Tip();
+
     HWND m_hWnd;
     CWnd* m_pControl = nullptr;
-    HWND m_hTip = nullptr;  // the tooltip window, made on first use
+    HWND m_hTip = nullptr;
 };
 
 // The list box shows the control object's items in the object's order: the
@@ -59,6 +64,17 @@ public:
     // The user changed the selection: the control object takes it over.
     void PullSelection();
     CListBox* List() const;
+    // The mouse moved to a point of the list (client coordinates): the
+    // tooltip follows the row under it, with the row's whole path when the
+    // row cuts it and the item's outcome.
+    void TrackTip(POINT at);
+
+private:
+    // What the row's tooltip says; empty for none.
+    std::string RowTip(int index) const;
+    void ForgetTip();
+
+    int m_tipRow = -1;  // the row the tooltip is for; -1 none
 };
 
 }  // namespace platform::win32

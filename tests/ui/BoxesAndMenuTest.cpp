@@ -95,6 +95,32 @@ TEST_F(Boxes, OwnedBoxBlocksTheDialogAndShowsOneLineBreak)
     });
 }
 
+// A box with a short text is still as wide as its caption and the title
+// bar's buttons, so that a window manager shows the caption whole; the main
+// dialog's fixed frame does not take a maximised state.
+TEST_F(Boxes, BoxesShowTheirCaptionWholeAndTheFrameStaysFixed)
+{
+    dlg.m_lstFiles.AddString(dir.Write("a.jpg", MakeExifJpeg(64, 48, 64, 48)).c_str());
+    Run([&](QWidget* w) {
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
+        const QSize fixed = w->size();
+        w->setWindowState(Qt::WindowMaximized);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(w->size(), fixed);
+
+        WhenBoxShown([&](QMessageBox* box) {
+            EXPECT_EQ(box->text(), QStringLiteral("Finish Correcting!"));
+            QFont bold = box->font();
+            bold.setBold(true);
+            EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100);
+            Dismiss(box);
+        });
+        Click(w, IDC_CORRECT);
+        Click(w, IDCANCEL);
+    });
+}
+
 TEST_F(Boxes, OwnerlessBoxesLeaveNoCommandToStartInside)
 {
     dlg.m_lstFiles.AddString(dir.Write("broken.jpg", Bytes{'n', 'o', 't'}).c_str());
