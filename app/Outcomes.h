@@ -66,3 +66,6 @@ private:
 
 // A string of the table with %1, %2, ... filled in.
 std::string FormatRes(unsigned id, const std::vector<std::string>& args);
+// Why a file with nothing to correct has an Exif size entry that holds no
+// size, in the user's language; empty for any other file.
+std::string UnreadSizeText(const FileReport& report);

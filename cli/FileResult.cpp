@@ -90,7 +90,7 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
     result.frameKnown = report.frameRead;
     result.frameWidth = report.frameWidth;
     result.frameHeight = report.frameHeight;
-    result.exifKnown = report.widthFound && report.heightFound;
+    result.exifKnown = SizesRead(report);
     result.exifWidth = report.exifWidth;
     result.exifHeight = report.exifHeight;
 
@@ -105,7 +105,9 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
         break;
     case Outcome::NoSizeTags:
         result.verdict = Verdict::Skipped;
-        result.reason = "no Exif sizes";
+        result.reason = UnreadSizeReason(report);
+        if (result.reason.empty())
+            result.reason = "no Exif sizes";
         break;
     case Outcome::OnlineOnly:
         result.verdict = Verdict::Skipped;

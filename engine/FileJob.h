@@ -14,6 +14,7 @@
 #include "engine/Failure.h"
 #include "exif/Density.h"
 #include "exif/ExifImage.h"
+#include "exif/SizeEntry.h"
 #include "jpeg/JpegProbe.h"
 #include "platform/files/WrittenFiles.h"
 
@@ -29,7 +30,7 @@ enum class Outcome : std::uint8_t {
     NeedsCorrecting,  // they differ (reported by a check, which writes nothing)
     Declared,         // they differ on purpose: the size browsers show the frame at
     NoExif,           // nothing to correct: no Exif block
-    NoSizeTags,       // nothing to correct: PixelXDimension or PixelYDimension missing
+    NoSizeTags,       // nothing to correct: PixelXDimension or PixelYDimension missing, or holding no size
     NoFrame,          // nothing to correct: the JPEG library read no frame size
     OnlineOnly,       // not measured: an online-only file, which reading would download
     Failed,           // a file error, or memory ran out
@@ -57,7 +58,13 @@ struct FileReport {
     bool exifFound = false;  // a TIFF header, at offset 6 or in an APP1 segment
     bool widthFound = false;
     bool heightFound = false;
-    // As measured, before anything was written; 0 for a tag not found.
+    // The found entries read as their types say (SizeEntry.h); a file
+    // whose entry holds no size has nothing to correct, and why is told by
+    // the first such entry, width before height.
+    SizeEntry widthEntry;
+    SizeEntry heightEntry;
+    // As measured, before anything was written; 0 for a tag not found or
+    // an entry that holds no size.
     std::int32_t exifWidth = 0;
     std::int32_t exifHeight = 0;
     // Image offsets just past the matched entries; 0 for a tag not found.
@@ -84,6 +91,15 @@ struct FileReport {
 };
 
 FileReport RunFileJob(const char* path, const JobOptions& options) noexcept;
+
+// Both size entries were found and hold sizes.
+bool SizesRead(const FileReport& report);
+// For a file with nothing to correct because an entry holds no size: that
+// entry, and whether it is the width's; null otherwise.
+const SizeEntry* UnreadSizeEntry(const FileReport& report, bool& isWidth);
+// The same in the command line's words: "the Exif width is stored as
+// RATIONAL"; empty when both entries hold sizes.
+std::string UnreadSizeReason(const FileReport& report);
 
 // Why no frame size was read: the JPEG library's fatal message; empty when
 // it gave none.

@@ -6,6 +6,7 @@
 
 #include "exif/ExifSegments.h"
 #include "exif/IfdEntry.h"
+#include "exif/SizeEntry.h"
 #include "exif/ValueEncoding.h"
 #include "platform/files/File.h"
 
@@ -23,7 +24,7 @@ struct Field {
     std::uint64_t entry = 0;  // file offset of the 12-byte entry
     unsigned char measured[12] = {};
     unsigned char value[4] = {};
-    unsigned n = 0;           // 2 for a SHORT entry, else 4
+    unsigned n = 0;           // 2 for a SHORT or SSHORT entry, else 4
 
     std::uint64_t At() const { return entry + 8; }
 };
@@ -39,12 +40,14 @@ struct Field {
 void Prepare(const char* path, const CExifImage& image, int nEntryEnd, std::int32_t nValue, bool bBig,
              Field& field)
 {
-    std::uint32_t type = 0;
+    // Only an entry that holds a size, of a type that holds this one, has
+    // its field written: any other field may be an offset to data elsewhere.
+    const SizeEntry size = ReadSizeEntry(image, nEntryEnd, bBig);
     if (nEntryEnd < 12 || !image.ReadBytes(nEntryEnd - 12, field.measured, sizeof field.measured)
-        || !image.Read(nEntryEnd - 10, 2, bBig, type))
+        || !size.IsSize() || !FitsSizeEntry(size, nValue))
         throw CFileException(CFileException::genericException, 0, path);
     field.entry = static_cast<std::uint64_t>(nEntryEnd) - 12 + 6;
-    field.n = EncodeValue(nValue, bBig, static_cast<std::uint16_t>(type), field.value);
+    field.n = EncodeValue(nValue, bBig, size.type, field.value);
 }
 
 // The entry as the open file holds it now must be the entry measured.

@@ -54,3 +54,11 @@
 #define IDS_OUTCOME_DECLARED 250
 #define IDS_OUTCOME_DECLARED_SIZE 251
 #define IDS_COUNT_DECLARED 252
+// An Exif size entry that holds no size: the outcome, which entry, and why.
+#define IDS_OUTCOME_NOT_SIZE 260
+#define IDS_EXIF_WIDTH 261
+#define IDS_EXIF_HEIGHT 262
+#define IDS_SIZE_TYPE 263
+#define IDS_SIZE_COUNT 264
+#define IDS_SIZE_NEGATIVE 265
+#define IDS_SIZE_NARROW 266

@@ -158,3 +158,79 @@ TEST(FileJob, AWriteCutShortLeavesBothValuesAsTheyWere)
 }
 
 #endif
+
+TEST(FileJob, SizeEntriesAreReadAsTheirTypesSay)
+{
+    // A 40x30 frame; PixelXDimension as the case has it, PixelYDimension a
+    // LONG 30. Only an entry that holds a size gets a value written, in its
+    // own width; any other is reported and its file left as it was.
+    constexpr std::uint16_t kByte = 1, kAscii = 2, kRational = 5, kUndefined = 7, kSShort = 8, kSLong = 9,
+                            kSRational = 10, kFloat = 11, kDouble = 12, kIfd = 13;
+    struct Case {
+        std::uint16_t type;
+        std::uint32_t count;
+        std::uint32_t value;  // as PutEntry lays it: 2-byte types in the field's first two bytes
+        Outcome outcome;
+        const char* reason;
+        std::uint32_t after;  // the field's value afterwards
+    } cases[] = {
+        {kShort, 1, 1, Outcome::Corrected, "", 40},
+        {kShort, 2, 1, Outcome::Corrected, "", 40},
+        {kSShort, 1, 1, Outcome::Corrected, "", 40},
+        {kSShort, 2, 1, Outcome::Corrected, "", 40},
+        {kLong, 1, 1, Outcome::Corrected, "", 40},
+        {kSLong, 1, 1, Outcome::Corrected, "", 40},
+        {kSLong, 1, 40, Outcome::Right, "", 40},
+        {kSShort, 1, 40, Outcome::Right, "", 40},
+        {kLong, 2, 56, Outcome::NoSizeTags, "the Exif width is stored as LONG with a count of 2", 56},
+        {kShort, 0, 1, Outcome::NoSizeTags, "the Exif width is stored as SHORT with a count of 0", 1},
+        {kShort, 3, 1, Outcome::NoSizeTags, "the Exif width is stored as SHORT with a count of 3", 1},
+        {kLong, 0, 1, Outcome::NoSizeTags, "the Exif width is stored as LONG with a count of 0", 1},
+        {kSShort, 1, 0xFFFB, Outcome::NoSizeTags, "the Exif width is negative (-5)", 0xFFFB},
+        {kSLong, 1, 0xFFFFFFFB, Outcome::NoSizeTags, "the Exif width is negative (-5)", 0xFFFFFFFB},
+        {kLong, 1, 0x80000000, Outcome::Corrected, "", 40},
+        {kRational, 1, 56, Outcome::NoSizeTags, "the Exif width is stored as RATIONAL", 56},
+        {kSRational, 1, 56, Outcome::NoSizeTags, "the Exif width is stored as SRATIONAL", 56},
+        {kByte, 1, 1, Outcome::NoSizeTags, "the Exif width is stored as BYTE", 1},
+        {kAscii, 4, 0x34300000, Outcome::NoSizeTags, "the Exif width is stored as ASCII", 0x34300000},
+        {kUndefined, 4, 1, Outcome::NoSizeTags, "the Exif width is stored as UNDEFINED", 1},
+        {kFloat, 1, 1, Outcome::NoSizeTags, "the Exif width is stored as FLOAT", 1},
+        {kDouble, 1, 56, Outcome::NoSizeTags, "the Exif width is stored as DOUBLE", 56},
+        {kIfd, 1, 56, Outcome::NoSizeTags, "the Exif width is stored as IFD", 56},
+        {99, 1, 1, Outcome::NoSizeTags, "the Exif width is stored as type 99", 1},
+    };
+    const TempDir dir;
+    for (const bool big : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.type) + " x" + std::to_string(c.count) + " = " + std::to_string(c.value)
+                         + (big ? " MM" : " II"));
+            auto file = [&](std::uint32_t width, std::uint32_t height) {
+                return MakeJpeg(40, 30, ExifPayload(BuildTiff(big, {{0x0112, kShort, 1, 1}},
+                                                              {{0xA002, c.type, c.count, width},
+                                                               {0xA003, kLong, 1, height}})));
+            };
+            const Bytes in = file(c.value, c.outcome == Outcome::Corrected ? 1 : 30);
+            const std::string path = dir.Write("size.jpg", in);
+            JobOptions options;
+            options.mode = JobMode::Correct;
+            const FileReport report = RunFileJob(path.c_str(), options);
+            EXPECT_EQ(static_cast<int>(report.outcome), static_cast<int>(c.outcome));
+            EXPECT_EQ(UnreadSizeReason(report), c.reason);
+            const Bytes want = c.outcome == Outcome::Corrected ? file(c.after, 30) : in;
+            EXPECT_TRUE(ReadFileBytes(path) == want);
+        }
+    }
+}
+
+TEST(FileJob, AFrameSizeThatAnSShortCannotHoldIsNotWritten)
+{
+    const TempDir dir;
+    const Bytes in = MakeJpeg(40000, 30, ExifPayload(BuildTiff(true, {}, {{0xA002, 8, 1, 1}, {0xA003, kLong, 1, 30}})));
+    const std::string path = dir.Write("wide.jpg", in);
+    JobOptions options;
+    options.mode = JobMode::Correct;
+    const FileReport report = RunFileJob(path.c_str(), options);
+    EXPECT_EQ(static_cast<int>(report.outcome), static_cast<int>(Outcome::NoSizeTags));
+    EXPECT_EQ(UnreadSizeReason(report), "the Exif width is stored as SSHORT, which cannot hold 40000");
+    EXPECT_TRUE(ReadFileBytes(path) == in);
+}
