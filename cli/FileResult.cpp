@@ -10,13 +10,15 @@ namespace cli {
 namespace {
 
 // Causes the file layer raises without a system error: a file that changed
-// since it was measured (sharing violation, 0), Exif entries that cannot be
-// read back for the write (generic, 0).
+// since it was measured, Exif entries that cannot be read back for the
+// write (generic, 0).
 std::string CauseText(const Failure& e)
 {
     switch (e.cause) {
+    case CFileException::changedSinceMeasured:
+        return "changed since it was measured; run again";
     case CFileException::sharingViolation:
-        return e.osError == 0 ? "changed since it was measured" : "in use by another program";
+        return "in use by another program";
     case CFileException::lockViolation:
         return "locked by another program";
     case CFileException::endOfFile:
@@ -140,6 +142,10 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
     for (const JpegMessage& message : report.messages)
         if (message.kind == JpegMessage::Warning)
             Append(result.reason, "note: " + message.text);
+    if (report.modifiedNotKept != 0)
+        Append(result.reason, "note: modification time not kept: "
+                                  + (report.modifiedNotKept > 0 ? SystemErrorText(report.modifiedNotKept)
+                                                                : std::string("unknown error")));
     return result;
 }
 

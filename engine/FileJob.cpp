@@ -105,6 +105,23 @@ void Measure(const char* path, const JobOptions& options, FileReport& report)
         file.Close();
 }
 
+// A file found changed since it was measured got nothing; measured again,
+// as it is now, a file that is right needs nothing, and is right. Any other
+// stays failed, to be run again.
+void JudgeChanged(const char* path, const JobOptions& options, FileReport& report)
+{
+    FileReport again;
+    JobOptions check = options;
+    check.mode = JobMode::Check;
+    try {
+        Measure(path, check, again);
+    } catch (...) {
+        return;
+    }
+    if (again.outcome == Outcome::Right)
+        report = std::move(again);
+}
+
 }  // namespace
 
 FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
@@ -117,14 +134,17 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
         }
         Measure(path, options, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
-            WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
-                           report.frameWidth, report.frameHeight, options.keepModified, options.written);
+            report.modifiedNotKept =
+                WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
+                               report.frameWidth, report.frameHeight, options.keepModified, options.written);
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {
         report.failure = CurrentFailure();
         report.outcome = Outcome::Failed;
     }
+    if (report.failure.Changed())
+        JudgeChanged(path, options, report);
     if (!options.keepImage)
         report.image.reset();
     return report;

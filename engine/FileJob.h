@@ -82,6 +82,10 @@ struct FileReport {
     std::int32_t shownHeight = 0;
     DisplayDensity density;
 
+    // Corrected, but the modification time could not be put back
+    // (keepModified): the system's error, -1 when unknown; else 0.
+    long modifiedNotKept = 0;
+
     // What ended the job when the outcome is Failed: a file error, memory
     // running out, or anything else thrown on the way.
     Failure failure;
@@ -107,9 +111,12 @@ std::string NoFrameReason(const FileReport& report);
 
 // The writing step alone: puts width and height into the value fields whose
 // entries end at the two image offsets, in the file's byte order and each
-// entry's width, into the file named by path once it is found to be the file
-// the image was measured from, unchanged. Throws CFileException (cause 11 for
-// a file that changed).
-void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
+// entry's type, into the file named by path once it is found to be the file
+// the image was measured from, unchanged, held against other writers where
+// the system allows it (ProtectedWrite.h). Throws CFileException
+// (changedSinceMeasured for a file that changed). Returns the system's error
+// when keepModified was asked and the time could not be put back (the values
+// are in all the same), else 0.
+long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
                     std::int32_t width, std::int32_t height, bool keepModified,
                     CWrittenFiles* written = nullptr);

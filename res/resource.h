@@ -21,6 +21,8 @@
 // Framework texts used when reporting errors.
 #define IDS_UNNAMED_FILE 61871
 #define IDS_MEMORY_EXCEPTION 61872
+// A file found changed since it was measured, which is given nothing.
+#define IDS_FILE_CHANGED 61873
 // The About box's caption and button, set as it opens, in the user's language.
 #define IDS_ABOUT_CAPTION 240
 #define IDS_ABOUT_OK 241

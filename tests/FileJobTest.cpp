@@ -2,6 +2,7 @@
 // outcome, reason and bytes out. The dialog's and the command line's own
 // tests pin how each presents what the job reports.
 #include "engine/FileJob.h"
+#include "engine/WriteSeam.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
 #include "support/HostileFiles.h"
@@ -13,7 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -100,10 +109,12 @@ TEST(FileJob, BytesInOutcomeAndBytesOut)
         {"camera layout", CameraJpeg(1, 1), JobMode::Correct, {Outcome::Corrected, ""}, CameraJpeg(40, 30)},
         // Changed since it was measured: nothing is written into it.
         {"replaced by a copy of itself", stale, JobMode::Correct,
-         {Outcome::Failed, "", CFileException::sharingViolation, 0}, stale, replaceWith(stale)},
+         {Outcome::Failed, "", CFileException::changedSinceMeasured, 0}, stale, replaceWith(stale)},
         {"replaced by another JPEG", stale, JobMode::Correct,
-         {Outcome::Failed, "", CFileException::sharingViolation, 0}, other, replaceWith(other)},
-        {"lengthened", stale, JobMode::Correct, {Outcome::Failed, "", CFileException::sharingViolation, 0}, {},
+         {Outcome::Failed, "", CFileException::changedSinceMeasured, 0}, other, replaceWith(other)},
+        {"replaced by a right copy", stale, JobMode::Correct, {Outcome::Right, ""}, MakeExifJpeg(40, 30, 40, 30),
+         replaceWith(MakeExifJpeg(40, 30, 40, 30))},
+        {"lengthened", stale, JobMode::Correct, {Outcome::Failed, "", CFileException::changedSinceMeasured, 0}, {},
          [&](const std::string& p) { std::filesystem::resize_file(std::filesystem::u8path(p), stale.size() + 50); }},
     };
     const TempDir dir;
@@ -234,3 +245,129 @@ TEST(FileJob, AFrameSizeThatAnSShortCannotHoldIsNotWritten)
     EXPECT_EQ(UnreadSizeReason(report), "the Exif width is stored as SSHORT, which cannot hold 40000");
     EXPECT_TRUE(ReadFileBytes(path) == in);
 }
+
+namespace {
+
+// Where the frame header's height lies (SOF0: marker, length, precision).
+std::size_t FrameHeightOffset(const Bytes& file)
+{
+    for (std::size_t i = 2; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+            return i + 5;
+    return 0;
+}
+
+// The bytes written over the file's own, same inode, same length.
+void WriteFileBytesInPlace(const std::string& path, const Bytes& bytes)
+{
+    std::fstream f(std::filesystem::u8path(path), std::ios::in | std::ios::out | std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct SeamsReset {
+    ~SeamsReset()
+    {
+        engine::SetBeforeWriteHook(nullptr);
+        engine::SetBetweenValuesHook(nullptr);
+        engine::SetNoHold(false);
+    }
+};
+
+}  // namespace
+
+TEST(FileJob, EntriesRewrittenInPlaceOnceHeldGetNothing)
+{
+    // Same inode, length and times when the values are about to go in: only
+    // reading the entries again tells, held or not.
+    const Bytes stale = MakeExifJpeg(40, 30, 1, 1);
+    const TempDir dir;
+    for (const bool noHold : {false, true}) {
+        SCOPED_TRACE(noHold ? "not held" : "held");
+        const SeamsReset reset;
+        engine::SetNoHold(noHold);
+        const std::string path = dir.Write("a.jpg", stale);
+        const unsigned char two[4] = {0, 0, 0, 2};
+        engine::SetBeforeWriteHook([&](const char*, CFile& file) {
+            file.Replace(HeightField(stale), two, stale.data() + HeightField(stale), 4);
+            file.SetModified(file.GetStatus().modified);
+        });
+        JobOptions options;
+        options.mode = JobMode::Correct;
+        const FileReport report = RunFileJob(path.c_str(), options);
+        EXPECT_TRUE(report.failure.IsFile(CFileException::changedSinceMeasured));
+        Bytes want = stale;
+        std::copy(two, two + 4, want.begin() + static_cast<std::ptrdiff_t>(HeightField(stale)));
+        EXPECT_TRUE(ReadFileBytes(path) == want);
+    }
+}
+
+#ifndef _WIN32
+
+TEST(FileJob, UnheldAChangeDuringTheWriteIsSeenAfterItAndWhatWasWrittenGoesBack)
+{
+    // Where the file cannot be held, another program's change between the
+    // two writes (values in different blocks) is found right after them: the
+    // frame rewritten in place, the file cut short or cut and written anew.
+    // Nothing the correction wrote stays, and nothing is lengthened.
+    const Bytes stale = FarApartJpeg(1, 1);
+    const std::size_t frame = FrameHeightOffset(stale);
+    ASSERT_NE(frame, 0u);
+    Bytes otherFrame = stale;
+    otherFrame[frame + 1] = 0x20;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        Bytes want;
+    } cases[] = {
+        {"frame rewritten in place", [&](const std::string& p) { WriteFileBytesInPlace(p, otherFrame); }, otherFrame},
+        {"cut to nothing", [&](const std::string& p) { std::filesystem::resize_file(std::filesystem::u8path(p), 0); },
+         Bytes()},
+        {"cut short", [&](const std::string& p) { std::filesystem::resize_file(std::filesystem::u8path(p), 100); },
+         Bytes(stale.begin(), stale.begin() + 100)},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SeamsReset reset;
+        engine::SetNoHold(true);
+        const std::string path = dir.Write("far.jpg", stale);
+        engine::SetBetweenValuesHook([&](const char*) { c.change(path); });
+        JobOptions options;
+        options.mode = JobMode::Correct;
+        const FileReport report = RunFileJob(path.c_str(), options);
+        EXPECT_EQ(static_cast<int>(report.outcome), static_cast<int>(Outcome::Failed));
+        EXPECT_TRUE(report.failure.IsFile(CFileException::changedSinceMeasured));
+        const Bytes after = ReadFileBytes(path);
+        EXPECT_TRUE(after == c.want) << after.size();
+    }
+}
+
+TEST(FileJob, HeldAFileCannotBeOpenedByAnotherProgramUntilTheValuesAreIn)
+{
+    // Another program's open for writing waits for the hold to be let go of.
+    const Bytes stale = FarApartJpeg(1, 1);
+    const TempDir dir;
+    const SeamsReset reset;
+    const std::string path = dir.Write("far.jpg", stale);
+    bool held = false;
+    engine::SetBetweenValuesHook([&](const char*) {
+        // A child that opens and writes would wait: it must not have got in
+        // by the time the second value goes in, and the hold let go of at once.
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK);
+            _exit(fd < 0 && errno == EWOULDBLOCK ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        held = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
+    JobOptions options;
+    options.mode = JobMode::Correct;
+    const FileReport report = RunFileJob(path.c_str(), options);
+    EXPECT_EQ(static_cast<int>(report.outcome), static_cast<int>(Outcome::Corrected));
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(ReadFileBytes(path) == FarApartJpeg(40, 30));
+}
+
+#endif

@@ -45,6 +45,7 @@ TEST(Language, EachTextInBothLanguages)
          "當存取 %1 時有產生鎖定違反(Locking Violation)."},
         {IDS_FILE_CAUSE_BASE + 13, "Disk full while accessing %1.", "當存取 %1 時磁碟空間已滿."},
         {IDS_FILE_CAUSE_BASE + 14, "An attempt was made to access %1 past its end.", "試圖存取超過 %1 之檔尾."},
+        {IDS_FILE_CHANGED, "%1 changed since it was measured; run again.", "%1 在測量後已被更改; 請重新執行."},
         {IDS_UNNAMED_FILE, "an unnamed file", "未命名檔案"},
         {IDS_MEMORY_EXCEPTION, "Out of memory.", "記憶體不足."},
         // Texts the Chinese table does not give stay English there.
