@@ -3,6 +3,7 @@
 // tests pin how each presents what the job reports.
 #include "engine/FileJob.h"
 #include "engine/WriteSeam.h"
+#include "platform/files/WrittenFiles.h"
 #include "platform/files/File.h"
 #include "platform/files/FileException.h"
 #include "support/HostileFiles.h"
@@ -339,6 +340,41 @@ TEST(FileJob, UnheldAChangeDuringTheWriteIsSeenAfterItAndWhatWasWrittenGoesBack)
         EXPECT_TRUE(report.failure.IsFile(CFileException::changedSinceMeasured));
         const Bytes after = ReadFileBytes(path);
         EXPECT_TRUE(after == c.want) << after.size();
+    }
+}
+
+TEST(FileJob, AModificationTimeThatCannotBeKeptLeavesTheFileCorrectedWithANote)
+{
+    // A file one may write but does not own: the values go in, its time
+    // cannot be set (EPERM), and the file is corrected all the same, and
+    // noted to be flushed. Not the user's own, it cannot be held either:
+    // the check after the write is what protects it.
+    const TempDir dir;
+    const std::string path = dir.Write("theirs.jpg", MakeExifJpeg(40, 30, 1, 1));
+    ShareFolder(dir.path());
+    ShareFile(path, true);
+    const std::string failure = RunUnprivileged([&]() -> std::string {
+        if (geteuid() == 0)
+            return "";  // not run as root: nothing to show
+        CWrittenFiles written;
+        int flushes = 0;
+        platform::SetFlushedHook([&](long error) { flushes += error == 0; });
+        JobOptions options;
+        options.mode = JobMode::Correct;
+        options.keepModified = true;
+        options.written = &written;
+        const FileReport report = RunFileJob(path.c_str(), options);
+        written.Flush();
+        platform::SetFlushedHook(nullptr);
+        if (report.outcome != Outcome::Corrected)
+            return "outcome " + std::to_string(static_cast<int>(report.outcome));
+        if (report.modifiedNotKept != EPERM)
+            return "modification time error " + std::to_string(report.modifiedNotKept);
+        return flushes == 1 ? "" : "not flushed";
+    });
+    EXPECT_EQ(failure, "");
+    if (geteuid() == 0) {
+        EXPECT_TRUE(ReadFileBytes(path) == MakeExifJpeg(40, 30, 40, 30));
     }
 }
 
