@@ -80,7 +80,7 @@ std::string FailureText(const Failure& failure)
     return "unexpected error";
 }
 
-FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options)
+FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed)
 {
     FileResult result;
     result.path = path;
@@ -88,7 +88,9 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
         result.reason = SystemErrorText(NameTooLongError());
         return result;
     }
-    const FileReport report = RunFileJob(path.c_str(), options);
+    const FileReport report = RunFileJob(path.c_str(), options, listed);
+    if (listed && report.failure.Changed() && platform::IsLink(path))
+        return PassedOverLink(path);  // swapped for a link since the walk listed it
     result.frameKnown = report.frameRead;
     result.frameWidth = report.frameWidth;
     result.frameHeight = report.frameHeight;

@@ -47,9 +47,11 @@ void JudgeDeclared(const CExifImage& image, FileReport& report)
 
 // Measures and judges the file; it is closed so that the correction's own
 // open finds it free when a value must change.
-void Measure(const char* path, const JobOptions& options, FileReport& report)
+void Measure(const char* path, const JobOptions& options, const CFileIdentity* listed, FileReport& report)
 {
     CFile file(path, CFile::modeRead);
+    if (listed && file.GetIdentity() != *listed)
+        throw CFileException(CFileException::changedSinceMeasured, 0, path);
     report.image = std::make_unique<CExifImage>(file);
     CExifImage& image = *report.image;
     {
@@ -108,13 +110,13 @@ void Measure(const char* path, const JobOptions& options, FileReport& report)
 // A file found changed since it was measured got nothing; measured again,
 // as it is now, a file that is right needs nothing, and is right. Any other
 // stays failed, to be run again.
-void JudgeChanged(const char* path, const JobOptions& options, FileReport& report)
+void JudgeChanged(const char* path, const JobOptions& options, const CFileIdentity* listed, FileReport& report)
 {
     FileReport again;
     JobOptions check = options;
     check.mode = JobMode::Check;
     try {
-        Measure(path, check, again);
+        Measure(path, check, listed, again);
     } catch (...) {
         return;
     }
@@ -124,7 +126,7 @@ void JudgeChanged(const char* path, const JobOptions& options, FileReport& repor
 
 }  // namespace
 
-FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
+FileReport RunFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed) noexcept
 {
     FileReport report;
     try {
@@ -132,7 +134,7 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
             report.outcome = Outcome::OnlineOnly;
             return report;
         }
-        Measure(path, options, report);
+        Measure(path, options, listed, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
             report.modifiedNotKept =
                 WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
@@ -144,7 +146,7 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
         report.outcome = Outcome::Failed;
     }
     if (report.failure.Changed())
-        JudgeChanged(path, options, report);
+        JudgeChanged(path, options, listed, report);
     if (!options.keepImage)
         report.image.reset();
     return report;

@@ -94,7 +94,10 @@ struct FileReport {
     std::unique_ptr<CExifImage> image;
 };
 
-FileReport RunFileJob(const char* path, const JobOptions& options) noexcept;
+// listed, when not null, is the file as a folder's listing identified it: a
+// file opened that is another (its path redirected through a link since, or
+// the file replaced) is not worked on, and is failed as changed.
+FileReport RunFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed = nullptr) noexcept;
 
 // Both size entries were found and hold sizes.
 bool SizesRead(const FileReport& report);
