@@ -13,6 +13,8 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 bash scripts/browser-check.sh build
 # The real program over a hundred thousand files: stopped part-way, then run to the end.
 bash scripts/long-run-session.sh build 100000
+# quorvale-cli correcting files that another program rewrites, cuts and replaces meanwhile.
+bash scripts/race-stress.sh build 150
 
 # The fuzz targets over their committed corpora, then briefly on from there.
 bash scripts/fuzz.sh 20

@@ -47,11 +47,12 @@ void CExifToolDlg::AddGivenPaths(const std::vector<std::string>& given, bool bLi
             platform::FindJpegFiles(strPath, paths);
             break;
         case platform::PathKind::Missing:
+        case platform::PathKind::Other:
+            // Named, not found among others: reported when a command reaches
+            // it (a FIFO, device or socket as not a regular file).
             if (bListMissing)
-                paths.push_back(strPath);  // reported when a command reaches it
+                paths.push_back(strPath);
             break;
-        default:
-            break;  // a device: nothing to correct
         }
     }
 

@@ -3,6 +3,44 @@
 #include "res/Strings.h"
 #include "res/resource.h"
 
+std::string FormatRes(unsigned id, const std::vector<std::string>& args)
+{
+    const char* pattern = LoadResString(id);
+    std::string text;
+    for (const char* p = pattern ? pattern : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(p[1] - '1');
+            if (n < args.size())
+                text += args[n];
+            ++p;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
+std::string UnreadSizeText(const FileReport& report)
+{
+    bool bWidth = false;
+    const SizeEntry* entry = UnreadSizeEntry(report, bWidth);
+    if (!entry)
+        return std::string();
+    const char* axisText = LoadResString(bWidth ? IDS_EXIF_WIDTH : IDS_EXIF_HEIGHT);
+    const std::string axis = axisText ? axisText : "";
+    const std::string type = TiffTypeName(entry->type);
+    switch (entry->fault) {
+    case SizeEntry::Fault::Count: return FormatRes(IDS_SIZE_COUNT, {axis, type, std::to_string(entry->count)});
+    case SizeEntry::Fault::Negative: return FormatRes(IDS_SIZE_NEGATIVE, {axis, std::to_string(entry->value)});
+    case SizeEntry::Fault::Narrow:
+        return FormatRes(IDS_SIZE_NARROW,
+                         {axis, type, std::to_string(bWidth ? report.frameWidth : report.frameHeight)});
+    case SizeEntry::Fault::Type:
+    case SizeEntry::Fault::None: break;
+    }
+    return FormatRes(IDS_SIZE_TYPE, {axis, type});
+}
+
 std::uint32_t COutcomes::Keep(const std::string& text)
 {
     if (text.empty())
@@ -35,6 +73,8 @@ std::uint32_t COutcomes::Record(std::uint32_t itemData, const FileReport& report
         record.nReason = Keep(DensityFactorText(report.density));
     } else if (report.outcome == Outcome::NoFrame) {
         record.nReason = Keep(NoFrameReason(report));
+    } else if (report.outcome == Outcome::NoSizeTags) {
+        record.nReason = Keep(UnreadSizeText(report));
     }
 
     if (itemData != 0 && itemData <= m_records.size()) {
@@ -134,6 +174,8 @@ std::string COutcomes::Describe(std::uint32_t itemData) const
     case Outcome::NoExif:
         return FormatRes(IDS_OUTCOME_NO_EXIF, {});
     case Outcome::NoSizeTags: {
+        if (!reason.empty())
+            return FormatRes(IDS_OUTCOME_NOT_SIZE, {reason});
         const char* missing = !r->bWidthFound && !r->bHeightFound ? "PixelXDimension/PixelYDimension"
                               : !r->bWidthFound                   ? "PixelXDimension"
                                                                   : "PixelYDimension";

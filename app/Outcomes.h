@@ -68,3 +68,9 @@ private:
     std::vector<std::string> m_texts{std::string()};  // text 0 is none
     std::unordered_map<std::string, std::uint32_t> m_textIds;
 };
+
+// A string of the table with %1, %2, ... filled in.
+std::string FormatRes(unsigned id, const std::vector<std::string>& args);
+// Why a file with nothing to correct has an Exif size entry that holds no
+// size, in the user's language; empty for any other file.
+std::string UnreadSizeText(const FileReport& report);

@@ -212,6 +212,7 @@ int Run(const std::vector<std::string>& args)
     // What was written reaches the disk before the summary, and before the
     // lines still held here, say it is done.
     std::string flushFailure;
+    EndOnASecondStop();
     try {
         written.Flush();
     } catch (...) {
@@ -262,6 +263,7 @@ int Run(const std::vector<std::string>& args)
 int RunCli(const std::vector<std::string>& args)
 {
     int status = kExitFailed;
+    KeepFileSizeLimitFromEnding();
     try {
         status = Run(args);
     } catch (const std::bad_alloc&) {

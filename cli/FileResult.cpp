@@ -10,13 +10,15 @@ namespace cli {
 namespace {
 
 // Causes the file layer raises without a system error: a file that changed
-// since it was measured (sharing violation, 0), Exif entries that cannot be
-// read back for the write (generic, 0).
+// since it was measured, Exif entries that cannot be read back for the
+// write (generic, 0).
 std::string CauseText(const Failure& e)
 {
     switch (e.cause) {
+    case CFileException::changedSinceMeasured:
+        return "changed since it was measured; run again";
     case CFileException::sharingViolation:
-        return e.osError == 0 ? "changed since it was measured" : "in use by another program";
+        return "in use by another program";
     case CFileException::lockViolation:
         return "locked by another program";
     case CFileException::endOfFile:
@@ -78,7 +80,7 @@ std::string FailureText(const Failure& failure)
     return "unexpected error";
 }
 
-FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options)
+FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed)
 {
     FileResult result;
     result.path = path;
@@ -86,11 +88,13 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
         result.reason = SystemErrorText(NameTooLongError());
         return result;
     }
-    const FileReport report = RunFileJob(path.c_str(), options);
+    const FileReport report = RunFileJob(path.c_str(), options, listed);
+    if (listed && report.failure.Changed() && platform::IsLink(path))
+        return PassedOverLink(path);  // swapped for a link since the walk listed it
     result.frameKnown = report.frameRead;
     result.frameWidth = report.frameWidth;
     result.frameHeight = report.frameHeight;
-    result.exifKnown = report.widthFound && report.heightFound;
+    result.exifKnown = SizesRead(report);
     result.exifWidth = report.exifWidth;
     result.exifHeight = report.exifHeight;
 
@@ -105,7 +109,9 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
         break;
     case Outcome::NoSizeTags:
         result.verdict = Verdict::Skipped;
-        result.reason = "no Exif sizes";
+        result.reason = UnreadSizeReason(report);
+        if (result.reason.empty())
+            result.reason = "no Exif sizes";
         break;
     case Outcome::OnlineOnly:
         result.verdict = Verdict::Skipped;
@@ -138,6 +144,10 @@ FileResult RunFile(const std::string& path, Origin origin, const JobOptions& opt
     for (const JpegMessage& message : report.messages)
         if (message.kind == JpegMessage::Warning)
             Append(result.reason, "note: " + message.text);
+    if (report.modifiedNotKept != 0)
+        Append(result.reason, "note: modification time not kept: "
+                                  + (report.modifiedNotKept > 0 ? SystemErrorText(report.modifiedNotKept)
+                                                                : std::string("unknown error")));
     return result;
 }
 

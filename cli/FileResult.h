@@ -42,7 +42,11 @@ struct FileResult {
 // Runs the per-file job on path and judges what it reported. A path longer
 // than the system takes is failed without being cut; a folder or anything
 // else that is not a regular file is skipped. Safe on any thread.
-FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options);
+// listed: a walk's file as its folder's listing identified it; one opened
+// that is another is skipped as a link when its path is one now, else
+// failed as changed.
+FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options,
+                   const CFileIdentity* listed = nullptr);
 
 // A folder that -r could not read.
 FileResult UnreadableFolder(const CFileException& error);

@@ -77,7 +77,8 @@ RunStep RunOne(RunItem& runItem, const JobOptions& options)
 {
     Item& item = static_cast<Item&>(runItem);
     try {
-        item.task.result = RunFile(item.task.path, item.task.origin, options);
+        item.task.result = RunFile(item.task.path, item.task.origin, options,
+                                   item.task.identified ? &item.task.listed : nullptr);
     } catch (...) {
         item.task.result = FileResult();
         item.task.result.path = item.task.path;

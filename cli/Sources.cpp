@@ -23,10 +23,14 @@ bool Sources::Argument(const std::string& path, const std::function<bool(Task&&)
         return take(std::move(task));
     }
     platform::JpegWalk walk;
-    walk.found = [&](const std::string& file) {
+    walk.foundListed = [&](const std::string& file, const CFileIdentity* listed) {
         Task task;
         task.path = file;
         task.origin = Origin::Walk;
+        if (listed) {
+            task.identified = true;
+            task.listed = *listed;
+        }
         return take(std::move(task));
     };
     // A link met under the folder is passed over unless -L: through it the
@@ -47,7 +51,7 @@ bool Sources::Argument(const std::string& path, const std::function<bool(Task&&)
         task.result = UnreadableFolder(folder);
         return take(std::move(task));
     };
-    return platform::WalkJpegFiles(path, m_follow, walk);
+    return platform::WalkJpegFiles(path, m_follow, walk, &m_walked);
 }
 
 bool Sources::Run(const std::function<bool(Task&&)>& take, const std::function<bool()>& pause)

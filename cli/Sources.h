@@ -6,6 +6,7 @@
 #include "cli/FileResult.h"
 #include "cli/Options.h"
 #include "cli/PathList.h"
+#include "platform/files/Directory.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ namespace cli {
 struct Task {
     std::string path;
     Origin origin = Origin::Argument;
+    // A file of a walk, as the folder's listing identified it.
+    bool identified = false;
+    CFileIdentity listed;
     bool ready = false;
     FileResult result;  // when ready
 };
@@ -45,6 +49,7 @@ private:
     std::string m_listPath;
     std::unique_ptr<PathList> m_list;
     bool m_nulInList = false;
+    platform::WalkedFolders m_walked;  // across the arguments: a folder reached twice is read once
 };
 
 // How much of a list line that is too long is shown.

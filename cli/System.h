@@ -33,6 +33,13 @@ enum class StopRequest { None, Interrupt, Terminate, HangUp };
 // program either. One the program was started ignoring (nohup) stays
 // ignored. A write to a closed pipe no longer ends the program.
 void CatchInterruptAndClosedPipes();
+// A file size limit (ulimit -f) no longer ends the program: a write past it
+// fails (EFBIG) and is reported as any failed write. Called first of all.
+void KeepFileSizeLimitFromEnding();
+// The files are done and what was written is being brought to the disk:
+// from here a second request to stop ends the program at once (nothing is
+// half by then), so that a flush that takes long can be cut short.
+void EndOnASecondStop();
 bool Interrupted();
 StopRequest StopReason();
 // "Ctrl+C", "SIGTERM", ...: what the message names.

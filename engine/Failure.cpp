@@ -15,7 +15,9 @@ Failure Failure::OfFile(int fileCause, long systemError, std::string fileName)
     return failure;
 }
 
-bool Failure::HeldOpen() const { return IsFile(CFileException::sharingViolation) && osError != 0; }
+bool Failure::HeldOpen() const { return IsFile(CFileException::sharingViolation); }
+
+bool Failure::Changed() const { return IsFile(CFileException::changedSinceMeasured); }
 
 Failure Failure::OfFile(const CFileException& e) { return OfFile(e.m_cause, e.m_lOsError, e.m_strFileName); }
 

@@ -23,10 +23,10 @@ struct Failure {
 
     explicit operator bool() const { return kind != Kind::None; }
     bool IsFile(int fileCause) const { return kind == Kind::File && cause == fileCause; }
-    // The file was found held open by another opener, as the system told
-    // (a sharing violation the file layer raised itself, with no system
-    // error, is a file that changed since it was measured).
+    // The file was found held open by another opener, as the system told.
     bool HeldOpen() const;
+    // The file was not as it was measured, and nothing was written into it.
+    bool Changed() const;
 
     static Failure OfFile(int fileCause, long systemError, std::string fileName);
     static Failure OfFile(const CFileException& e);

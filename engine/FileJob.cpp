@@ -13,7 +13,7 @@ Outcome Judge(const FileReport& report)
         return Outcome::NoFrame;
     if (!report.exifFound)
         return Outcome::NoExif;
-    if (!report.widthFound || !report.heightFound)
+    if (!SizesRead(report))
         return Outcome::NoSizeTags;
     if (report.exifWidth == report.frameWidth && report.exifHeight == report.frameHeight)
         return Outcome::Right;
@@ -47,9 +47,11 @@ void JudgeDeclared(const CExifImage& image, FileReport& report)
 
 // Measures and judges the file; it is closed so that the correction's own
 // open finds it free when a value must change.
-void Measure(const char* path, const JobOptions& options, FileReport& report)
+void Measure(const char* path, const JobOptions& options, const CFileIdentity* listed, FileReport& report)
 {
     CFile file(path, CFile::modeRead);
+    if (listed && file.GetIdentity() != *listed)
+        throw CFileException(CFileException::changedSinceMeasured, 0, path);
     report.image = std::make_unique<CExifImage>(file);
     CExifImage& image = *report.image;
     {
@@ -63,21 +65,34 @@ void Measure(const char* path, const JobOptions& options, FileReport& report)
         }
         int nBase = 0;
         report.exifFound = FindTiffHeader(image, nBase);
-        TagMatch match;
-        LookupTag(image, kTagPixelXDimension, match);
-        if (match.bFound) {
-            report.widthFound = true;
-            report.exifWidth = static_cast<std::int32_t>(match.dwValue);
-            report.widthEntryEnd = match.nEntryEnd;
-        }
-        match = TagMatch();
-        LookupTag(image, kTagPixelYDimension, match);
-        if (match.bFound) {
-            report.heightFound = true;
-            report.exifHeight = static_cast<std::int32_t>(match.dwValue);
-            report.heightEntryEnd = match.nEntryEnd;
-        }
+        bool bBig = false;
+        const bool bOrder = report.exifFound && GetByteOrder(image, nBase, bBig);
+        auto find = [&](std::uint16_t wTag, bool& found, SizeEntry& entry, std::int32_t& value, int& entryEnd) {
+            TagMatch match;
+            LookupTag(image, wTag, match);
+            if (!match.bFound || !bOrder)
+                return;
+            found = true;
+            entryEnd = match.nEntryEnd;
+            entry = ReadSizeEntry(image, match.nEntryEnd, bBig);
+            if (entry.IsSize())
+                value = entry.value;
+        };
+        find(kTagPixelXDimension, report.widthFound, report.widthEntry, report.exifWidth, report.widthEntryEnd);
+        find(kTagPixelYDimension, report.heightFound, report.heightEntry, report.exifHeight,
+             report.heightEntryEnd);
         report.outcome = Judge(report);
+        // A value that differs must fit its entry's type to be written.
+        if (report.outcome == Outcome::NeedsCorrecting) {
+            for (SizeEntry* entry : {&report.widthEntry, &report.heightEntry})
+                if (!FitsSizeEntry(*entry, entry == &report.widthEntry ? report.frameWidth : report.frameHeight))
+                    entry->fault = SizeEntry::Fault::Narrow;
+            if (!SizesRead(report)) {
+                report.exifWidth = report.widthEntry.IsSize() ? report.exifWidth : 0;
+                report.exifHeight = report.heightEntry.IsSize() ? report.exifHeight : 0;
+                report.outcome = Outcome::NoSizeTags;
+            }
+        }
         // Only a file whose sizes differ pays for this, while its blocks are
         // still at hand.
         if (report.outcome == Outcome::NeedsCorrecting) {
@@ -92,9 +107,26 @@ void Measure(const char* path, const JobOptions& options, FileReport& report)
         file.Close();
 }
 
+// A file found changed since it was measured got nothing; measured again,
+// as it is now, a file that is right needs nothing, and is right. Any other
+// stays failed, to be run again.
+void JudgeChanged(const char* path, const JobOptions& options, const CFileIdentity* listed, FileReport& report)
+{
+    FileReport again;
+    JobOptions check = options;
+    check.mode = JobMode::Check;
+    try {
+        Measure(path, check, listed, again);
+    } catch (...) {
+        return;
+    }
+    if (again.outcome == Outcome::Right)
+        report = std::move(again);
+}
+
 }  // namespace
 
-FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
+FileReport RunFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed) noexcept
 {
     FileReport report;
     try {
@@ -102,19 +134,47 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
             report.outcome = Outcome::OnlineOnly;
             return report;
         }
-        Measure(path, options, report);
+        Measure(path, options, listed, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
-            WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
-                           report.frameWidth, report.frameHeight, options.keepModified, options.written);
+            report.modifiedNotKept =
+                WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
+                               report.frameWidth, report.frameHeight, options.keepModified, options.written);
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {
         report.failure = CurrentFailure();
         report.outcome = Outcome::Failed;
     }
+    if (report.failure.Changed())
+        JudgeChanged(path, options, listed, report);
     if (!options.keepImage)
         report.image.reset();
     return report;
+}
+
+bool SizesRead(const FileReport& report)
+{
+    return report.widthFound && report.heightFound && report.widthEntry.IsSize() && report.heightEntry.IsSize();
+}
+
+const SizeEntry* UnreadSizeEntry(const FileReport& report, bool& isWidth)
+{
+    if (report.outcome != Outcome::NoSizeTags || !report.widthFound || !report.heightFound)
+        return nullptr;
+    isWidth = !report.widthEntry.IsSize();
+    if (isWidth)
+        return &report.widthEntry;
+    return report.heightEntry.IsSize() ? nullptr : &report.heightEntry;
+}
+
+std::string UnreadSizeReason(const FileReport& report)
+{
+    bool isWidth = false;
+    const SizeEntry* entry = UnreadSizeEntry(report, isWidth);
+    if (!entry)
+        return std::string();
+    return std::string("the Exif ") + (isWidth ? "width " : "height ")
+           + SizeFaultText(*entry, isWidth ? report.frameWidth : report.frameHeight);
 }
 
 std::string NoFrameReason(const FileReport& report)

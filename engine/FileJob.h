@@ -14,6 +14,7 @@
 #include "engine/Failure.h"
 #include "exif/Density.h"
 #include "exif/ExifImage.h"
+#include "exif/SizeEntry.h"
 #include "jpeg/JpegProbe.h"
 #include "platform/files/WrittenFiles.h"
 
@@ -29,7 +30,7 @@ enum class Outcome : std::uint8_t {
     NeedsCorrecting,  // they differ (reported by a check, which writes nothing)
     Declared,         // they differ on purpose: the size browsers show the frame at
     NoExif,           // nothing to correct: no Exif block
-    NoSizeTags,       // nothing to correct: PixelXDimension or PixelYDimension missing
+    NoSizeTags,       // nothing to correct: PixelXDimension or PixelYDimension missing, or holding no size
     NoFrame,          // nothing to correct: the JPEG library read no frame size
     OnlineOnly,       // not measured: an online-only file, which reading would download
     Failed,           // a file error, or memory ran out
@@ -57,7 +58,13 @@ struct FileReport {
     bool exifFound = false;  // a TIFF header, at offset 6 or in an APP1 segment
     bool widthFound = false;
     bool heightFound = false;
-    // As measured, before anything was written; 0 for a tag not found.
+    // The found entries read as their types say (SizeEntry.h); a file
+    // whose entry holds no size has nothing to correct, and why is told by
+    // the first such entry, width before height.
+    SizeEntry widthEntry;
+    SizeEntry heightEntry;
+    // As measured, before anything was written; 0 for a tag not found or
+    // an entry that holds no size.
     std::int32_t exifWidth = 0;
     std::int32_t exifHeight = 0;
     // Image offsets just past the matched entries; 0 for a tag not found.
@@ -75,6 +82,10 @@ struct FileReport {
     std::int32_t shownHeight = 0;
     DisplayDensity density;
 
+    // Corrected, but the modification time could not be put back
+    // (keepModified): the system's error, -1 when unknown; else 0.
+    long modifiedNotKept = 0;
+
     // What ended the job when the outcome is Failed: a file error, memory
     // running out, or anything else thrown on the way.
     Failure failure;
@@ -83,7 +94,19 @@ struct FileReport {
     std::unique_ptr<CExifImage> image;
 };
 
-FileReport RunFileJob(const char* path, const JobOptions& options) noexcept;
+// listed, when not null, is the file as a folder's listing identified it: a
+// file opened that is another (its path redirected through a link since, or
+// the file replaced) is not worked on, and is failed as changed.
+FileReport RunFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed = nullptr) noexcept;
+
+// Both size entries were found and hold sizes.
+bool SizesRead(const FileReport& report);
+// For a file with nothing to correct because an entry holds no size: that
+// entry, and whether it is the width's; null otherwise.
+const SizeEntry* UnreadSizeEntry(const FileReport& report, bool& isWidth);
+// The same in the command line's words: "the Exif width is stored as
+// RATIONAL"; empty when both entries hold sizes.
+std::string UnreadSizeReason(const FileReport& report);
 
 // Why no frame size was read: the JPEG library's fatal message; empty when
 // it gave none.
@@ -91,9 +114,12 @@ std::string NoFrameReason(const FileReport& report);
 
 // The writing step alone: puts width and height into the value fields whose
 // entries end at the two image offsets, in the file's byte order and each
-// entry's width, into the file named by path once it is found to be the file
-// the image was measured from, unchanged. Throws CFileException (a sharing
-// violation for a file that changed).
-void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
+// entry's type, into the file named by path once it is found to be the file
+// the image was measured from, unchanged, held against other writers where
+// the system allows it (ProtectedWrite.h). Throws CFileException
+// (changedSinceMeasured for a file that changed). Returns the system's error
+// when keepModified was asked and the time could not be put back (the values
+// are in all the same), else 0.
+long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
                     std::int32_t width, std::int32_t height, bool keepModified,
                     CWrittenFiles* written = nullptr);

@@ -16,3 +16,5 @@ constexpr std::uint16_t kTagPixelYDimension = 0xA003;
 constexpr std::uint16_t kTagExifIfdPointer = 0x8769;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
+constexpr std::uint16_t kTypeSShort = 8;
+constexpr std::uint16_t kTypeSLong = 9;

@@ -110,10 +110,10 @@ inline bool HasSignature(const std::uint8_t* image, std::size_t size)
     return size >= 2 && ((image[0] == 'I' && image[1] == 'I') || (image[0] == 'M' && image[1] == 'M'));
 }
 
-// The bytes a value field receives: 2 for a SHORT entry, else 4.
+// The bytes a value field receives: 2 for a SHORT or SSHORT entry, else 4.
 inline unsigned Encode(std::uint32_t value, bool big, std::uint16_t type, std::uint8_t out[4])
 {
-    const unsigned n = type == 3 ? 2 : 4;
+    const unsigned n = type == 3 || type == 8 ? 2 : 4;
     for (unsigned i = 0; i < n; ++i)
         out[i] = static_cast<std::uint8_t>(value >> (8 * (big ? n - 1 - i : i)));
     return n;
@@ -122,7 +122,29 @@ inline unsigned Encode(std::uint32_t value, bool big, std::uint16_t type, std::u
 // The value an entry's field holds, as a reader of the format decodes it.
 inline std::uint32_t DecodeField(const std::uint8_t* field, bool big, std::uint16_t type)
 {
-    return Get(field, 0, type == 3 ? 2 : 4, big);
+    return Get(field, 0, type == 3 || type == 8 ? 2 : 4, big);
+}
+
+// Whether the entry ending at image offset end holds a size that the frame's
+// value can be written into: SHORT or SSHORT (2 bytes, count 1 or 2), LONG
+// or SLONG (4 bytes, count 1), the first value not negative, and frame
+// within the type's range.
+inline bool HoldsSize(const std::uint8_t* file, std::size_t size, const Layout& layout, int end, std::int32_t frame)
+{
+    const std::size_t imageSize = size > 6 ? size - 6 : 0;
+    if (!layout.valid || end < 12 || static_cast<std::size_t>(end) > imageSize)
+        return false;
+    const std::uint8_t* entry = file + 6 + (static_cast<std::size_t>(end) - 12);
+    const std::uint32_t type = Get(entry, 2, 2, layout.big);
+    const std::uint32_t count = Get(entry, 4, 4, layout.big);
+    const unsigned n = type == 3 || type == 8 ? 2 : type == 4 || type == 9 ? 4 : 0;
+    if (n == 0 || count == 0 || count > 4 / n)
+        return false;
+    const std::uint32_t v = Get(entry, 8, n, layout.big);
+    const long long value = type == 8 ? static_cast<std::int16_t>(v) : type == 9 ? static_cast<std::int32_t>(v)
+                                                                               : static_cast<long long>(v);
+    const long long top = type == 3 ? 0xFFFF : type == 8 ? 0x7FFF : 0x7FFFFFFF;
+    return value >= 0 && value <= 0x7FFFFFFF && frame >= 0 && frame <= top;
 }
 
 // Whether sizes that differ from the frame declare the size browsers show it

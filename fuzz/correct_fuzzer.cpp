@@ -67,9 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::int32_t w = dlg->m_nImageWidth;
     const std::int32_t h = dlg->m_nImageHeight;
+    const oracle::Layout layout = oracle::LayoutOf(before.data(), before.size());
+    // Only entries that hold sizes, of types that can hold the frame's, get written.
     const bool corrected = w != 0 && h != 0 && g_nWidthEntryEnd != 0 && g_nHeightEntryEnd != 0
-                           && (dlg->m_nExifWidth != w || dlg->m_nExifHeight != h);
-    const oracle::Layout layout = corrected ? oracle::LayoutOf(before.data(), before.size()) : oracle::Layout();
+                           && (dlg->m_nExifWidth != w || dlg->m_nExifHeight != h)
+                           && oracle::HoldsSize(before.data(), before.size(), layout, g_nWidthEntryEnd, w)
+                           && oracle::HoldsSize(before.data(), before.size(), layout, g_nHeightEntryEnd, h);
     const bool declared = corrected && oracle::DeclaredSize(before.data(), before.size(), layout, w, h,
                                                             dlg->m_nExifWidth, dlg->m_nExifHeight,
                                                             g_nWidthEntryEnd, g_nHeightEntryEnd);

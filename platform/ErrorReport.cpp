@@ -10,10 +10,12 @@ namespace platform {
 
 std::string FormatFileError(const CFileException& e)
 {
-    const int cause = (e.m_cause >= 0 && e.m_cause <= CFileException::endOfFile)
+    const int cause = (e.m_cause >= 0 && e.m_cause <= CFileException::changedSinceMeasured)
                           ? e.m_cause
                           : CFileException::genericException;
-    const char* pattern = LoadResString(IDS_FILE_CAUSE_BASE + static_cast<unsigned>(cause));
+    const char* pattern = cause == CFileException::changedSinceMeasured
+                              ? LoadResString(IDS_FILE_CHANGED)
+                              : LoadResString(IDS_FILE_CAUSE_BASE + static_cast<unsigned>(cause));
     const std::string name = e.m_strFileName.empty() ? LoadResString(IDS_UNNAMED_FILE)
                                                      : e.m_strFileName;
     std::string text;

@@ -21,6 +21,8 @@
 // Framework texts used when reporting errors.
 #define IDS_UNNAMED_FILE 61871
 #define IDS_MEMORY_EXCEPTION 61872
+// A file found changed since it was measured, which is given nothing.
+#define IDS_FILE_CHANGED 61873
 // The About box's caption and button, set as it opens, in the user's language.
 #define IDS_ABOUT_CAPTION 240
 #define IDS_ABOUT_OK 241
@@ -60,3 +62,11 @@
 #define IDS_RUN_DONE_ONE 254
 #define IDS_RUN_STOPPED_ONE 255
 #define IDS_COUNT_NEEDS_ONE 256
+// An Exif size entry that holds no size: the outcome, which entry, and why.
+#define IDS_OUTCOME_NOT_SIZE 260
+#define IDS_EXIF_WIDTH 261
+#define IDS_EXIF_HEIGHT 262
+#define IDS_SIZE_TYPE 263
+#define IDS_SIZE_COUNT 264
+#define IDS_SIZE_NEGATIVE 265
+#define IDS_SIZE_NARROW 266

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(FileLayer, PositionedReadsIdentityAndOverwritesInPlace)
 {
     TempDir dir;
@@ -58,6 +60,8 @@ TEST(FileLayer, WrittenFilesAreFlushedWithoutBeingHeld)
     const std::string a = dir.Write("a.jpg", Bytes(100, 1));
     const std::string b = dir.Write("b.jpg", Bytes(100, 1));
     CWrittenFiles written;
+    int flushes = 0;
+    platform::SetFlushedHook([&](long error) { flushes += error == 0; });
     for (const std::string& path : {a, b, a}) {
         CFile file(path.c_str(), CFile::modeReadWrite);
         const unsigned char x = 2;
@@ -69,5 +73,35 @@ TEST(FileLayer, WrittenFilesAreFlushedWithoutBeingHeld)
     EXPECT_NO_THROW(written.Flush());
     EXPECT_FALSE(written.Pending());
     EXPECT_NO_THROW(written.Flush());  // nothing left to flush
+    platform::SetFlushedHook(nullptr);
     EXPECT_EQ(ReadFileBytes(a)[10], 2);
+#ifdef _WIN32
+    EXPECT_EQ(flushes, 3);  // each file as it is written
+#else
+    EXPECT_EQ(flushes, 1);  // the one file system, once
+#endif
+}
+
+TEST(FileLayer, EveryFileErrorNamesTheFile)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.jpg", Bytes(100, 1));
+    CFile file(a.c_str(), CFile::modeRead);
+    file.Close();
+    unsigned char byte = 0;
+    const std::function<void()> operations[] = {
+        [&] { file.ReadAt(0, &byte, 1); },
+        [&] { file.GetLength(); },
+        [&] { file.QueryStatus(); },
+        [&] { file.SetModified(0); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "no error";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_strFileName, file.GetFilePath());
+            EXPECT_FALSE(e.m_strFileName.empty());
+        }
+    }
 }

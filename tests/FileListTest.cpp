@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -327,7 +328,7 @@ TEST_F(FileList, TheProgramsArgumentsAreListedAsTheDialogOpens)
         {"empty, twice, in other letters", {"", at("a.jpg"), at("a.jpg"), at("A.JPG")}, {at("a.jpg")}},
         {"none", {}, {}},
 #ifndef _WIN32
-        {"a device", {"/dev/null"}, {}},
+        {"a device", {"/dev/null"}, {"/dev/null"}},
 #endif
     };
     const fs::path before = fs::current_path();
@@ -367,3 +368,20 @@ TEST_F(FileList, AnArgumentOfNoFileIsReportedWhenTheRunReachesIt)
     }
     EXPECT_EQ(started.m_lstFiles.GetItemMark(2), cCorrected ? "+" : "");
 }
+
+#ifndef _WIN32
+// A FIFO named as an argument is listed, and reported as the file it is not
+// when the run reaches it, never waited on.
+TEST_F(FileList, AFifoArgumentIsListedAndReportedWhenTheRunReachesIt)
+{
+    const std::string fifo = dir.path() + "/pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    CExifToolDlg started;
+    started.m_hWnd = kMain;
+    started.m_startPaths = {fifo};
+    started.OnInitDialog();
+    EXPECT_EQ(started.m_lstFiles.Items(), std::vector<std::string>{fifo});
+    started.SendCommand(IDC_CORRECT);
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("一不合法檔案代碼與 " + fifo + " 有關聯.", MB_OK | MB_ICONERROR)});
+}
+#endif

@@ -86,13 +86,14 @@ TEST_F(HostileInput, MisleadingExifBlocks)
         {"Exif IFD offset INT32_MAX", ExifPointerJpeg(0x7FFFFFFF), Report(0, 0, 16, 8), {}},
         {"Exif IFD offset with the top bit", ExifPointerJpeg(0x80000026), Report(0, 0, 16, 8), {}},
         {"Exif IFD cut inside its second entry", ExifIfdCutAtEndJpeg(), Report(640, 0, 16, 8), {}},
-        {"Exif IFD is IFD0", ExifIfdIsIfd0Jpeg(), Report(640, 480, 16, 8),
-         {{t + 30, k16BE}, {t + 42, k8BE}}},
-        // The height is written last, over half of the width's field.
-        {"entries overlapping, MM", OverlappingFieldsJpeg(true), Report(640, 0x02800000, 16, 8),
-         {{t + 42, k16BE}, {t + 44, k8BE}}},
-        {"entries overlapping, II", OverlappingFieldsJpeg(false), Report(640, 0, 16, 8),
-         {{t + 42, k16LE}, {t + 44, k8LE}}},
+        // Found again in the Exif IFD, with the count of 0 that sent the
+        // search there: no value, so no size.
+        {"Exif IFD is IFD0", ExifIfdIsIfd0Jpeg(), Report(0, 0, 16, 8), {}},
+        // The width's entry is of type 0xA003, and the height's, read from
+        // the middle of the width's, a LONG with a count above 1: neither
+        // holds a size, and nothing is written over the other's field.
+        {"entries overlapping, MM", OverlappingFieldsJpeg(true), Report(0, 0, 16, 8), {}},
+        {"entries overlapping, II", OverlappingFieldsJpeg(false), Report(0, 0, 16, 8), {}},
         {"not a JPEG, Exif at offset 6", NotAJpegWithExifAtSix(), Report(640, 480, 0, 0), {}},
         {"0-byte file", {}, Report(0, 0, 0, 0), {}},
     };

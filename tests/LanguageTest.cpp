@@ -1,11 +1,14 @@
 // Two languages, chosen as users expect: a Traditional Chinese system reads
 // the texts it always has, word for word; every other system reads English.
+#include "app/Outcomes.h"
 #include "commands/FailureBox.h"
 #include "platform/ErrorReport.h"
 #include "platform/files/FileException.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
+#include "support/JpegMaker.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +144,43 @@ TEST(Language, FileErrorsReadInTheChosenLanguage)
         EXPECT_EQ(platform::FormatFileError(unnamed), "試圖存取超過 未命名檔案 之檔尾.");
         EXPECT_EQ(DescribeFailure(OutOfMemory()), "記憶體不足.");
     }
+}
+
+TEST(Language, AnExifSizeThatHoldsNoSizeIsToldInEachLanguage)
+{
+    const TempDir dir;
+    auto outcome = [&](std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+        const std::string path = dir.Write(
+            "a.jpg", MakeJpeg(40000, 8, ExifPayload(BuildTiff(true, {}, {{0xA002, kLong, 1, 1}, {0xA003, type, count, value}}))));
+        COutcomes outcomes;
+        const std::uint32_t data = outcomes.Record(0u, RunFileJob(path.c_str(), JobOptions()), "");
+        return outcomes.Describe(data);
+    };
+    const struct {
+        std::uint16_t type;
+        std::uint32_t count;
+        std::uint32_t value;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {5, 1, 56, "Nothing to correct: the Exif height is stored as RATIONAL", "無須修正: Exif 高度 以 RATIONAL 型態儲存"},
+        {4, 2, 56, "Nothing to correct: the Exif height is stored as LONG with a count of 2",
+         "無須修正: Exif 高度 以 LONG 型態儲存, 個數為 2"},
+        {8, 1, 0xFFFF, "Nothing to correct: the Exif height is negative (-1)", "無須修正: Exif 高度 為負值 (-1)"},
+    };
+    for (const auto& c : cases) {
+        {
+            const LanguageScope english(ResLanguage::English);
+            EXPECT_EQ(outcome(c.type, c.count, c.value), c.english);
+        }
+        const LanguageScope chinese(ResLanguage::TraditionalChinese);
+        EXPECT_EQ(outcome(c.type, c.count, c.value), c.chinese);
+    }
+    // A width the frame's size does not fit in.
+    const std::string path = dir.Write(
+        "b.jpg", MakeJpeg(40000, 8, ExifPayload(BuildTiff(true, {}, {{0xA002, 8, 1, 1}, {0xA003, kLong, 1, 8}}))));
+    COutcomes outcomes;
+    const LanguageScope english(ResLanguage::English);
+    EXPECT_EQ(outcomes.Describe(outcomes.Record(0u, RunFileJob(path.c_str(), JobOptions()), "")),
+              "Nothing to correct: the Exif width is stored as SSHORT, which cannot hold 40000");
 }

@@ -127,6 +127,8 @@ TEST_F(WriteFault, AFileChangedSinceItWasMeasuredIsNotWritten)
          false},
 #endif
         {"opened and closed, nothing written", [&](const std::string& p) { ReadFileBytes(p); }, true},
+        // Changed, but into what the correction would have made: right, not failed.
+        {"replaced by a corrected copy", replaceWith(corrected), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,9 +146,8 @@ TEST_F(WriteFault, AFileChangedSinceItWasMeasuredIsNotWritten)
             EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("Finish Correcting!")});
             EXPECT_EQ(ReadFileBytes(path), corrected);
         } else {
-            EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(
-                                       "當存取 " + path + " 時發生分享違反(Sharing Violation).",
-                                       MB_OK | MB_ICONERROR)});
+            EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(path + " 在測量後已被更改; 請重新執行.",
+                                                                MB_OK | MB_ICONERROR)});
             EXPECT_EQ(ReadFileBytes(path), changed);
         }
     }

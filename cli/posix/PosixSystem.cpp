@@ -21,11 +21,19 @@ static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler"
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+std::atomic<bool> g_endOnASecond{false};
+
 // All it does is note the first request: the run looks at it between files.
+// During the final flush a second one ends the program.
 extern "C" void OnStopSignal(int signal)
 {
     int none = 0;
-    g_stopSignal.compare_exchange_strong(none, signal);
+    if (!g_stopSignal.compare_exchange_strong(none, signal) && g_endOnASecond.load()) {
+        static const char text[] = "quorvale-cli: stopped while bringing the corrections to the disk\n";
+        const ssize_t ignored = write(STDERR_FILENO, text, sizeof text - 1);
+        (void)ignored;
+        _exit(128 + none);
+    }
 }
 
 class FdInput : public Input {
@@ -98,6 +106,16 @@ void CatchInterruptAndClosedPipes()
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
 }
+
+void KeepFileSizeLimitFromEnding()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void EndOnASecondStop() { g_endOnASecond.store(true); }
 
 bool Interrupted() { return g_stopSignal.load() != 0; }
 

@@ -20,6 +20,7 @@ bool IsConsole(HANDLE h)
 }
 
 std::atomic<int> g_stop{0};  // a StopRequest
+std::atomic<bool> g_endOnASecond{false};
 HANDLE g_runEnded = nullptr;
 
 // The system calls this on a thread of its own. Ctrl+C and Ctrl+Break only
@@ -36,7 +37,9 @@ BOOL WINAPI OnControl(DWORD type)
     else if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
         return FALSE;
     int none = 0;
-    g_stop.compare_exchange_strong(none, static_cast<int>(request));
+    if (!g_stop.compare_exchange_strong(none, static_cast<int>(request)) && g_endOnASecond.load()
+        && request == StopRequest::Interrupt)
+        ExitProcess(static_cast<UINT>(StopStatus(static_cast<StopRequest>(none))));
     if (request != StopRequest::Interrupt && g_runEnded)
         WaitForSingleObject(g_runEnded, 4500);
     return TRUE;
@@ -152,6 +155,11 @@ void CatchInterruptAndClosedPipes()
         g_runEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnControl, TRUE);
 }
+
+// Windows has no file size limit that ends a program.
+void KeepFileSizeLimitFromEnding() {}
+
+void EndOnASecondStop() { g_endOnASecond.store(true); }
 
 bool Interrupted() { return g_stop.load() != 0; }
 

@@ -42,30 +42,59 @@ std::string Join(const std::string& folder, const std::string& name)
 
 struct Pending {
     std::string path;
-    bool folder;
-    bool link;
+    Entry entry;  // as listed; the folder named is not identified
+    bool listed;
 };
+
+std::function<void(const std::string&)>& WalkHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
 
 }  // namespace
 
-bool WalkJpegFiles(const std::string& folder, bool followLinks, const JpegWalk& walk)
+void SetWalkHook(std::function<void(const std::string& path)> hook) { WalkHook() = std::move(hook); }
+
+bool WalkJpegFiles(const std::string& folder, bool followLinks, const JpegWalk& walk, WalkedFolders* walked)
 {
-    listing::FolderIds seen;
-    std::vector<Pending> pending{{folder, true, false}};  // a stack: depth first
+    listing::FolderIds own;
+    listing::FolderIds& seen = walked ? *walked : own;
+    Entry named;
+    named.folder = true;
+    std::vector<Pending> pending{{folder, named, false}};  // a stack: depth first
     std::vector<Entry> entries;
     while (!pending.empty()) {
         const Pending current = std::move(pending.back());
         pending.pop_back();
-        if (!current.folder) {
-            const auto& take = current.link && !followLinks ? walk.link : walk.found;
-            if (take && !take(current.path))
+        if (current.listed && WalkHook())
+            WalkHook()(current.path);
+        if (!current.entry.folder) {
+            if (current.entry.link && !followLinks) {
+                if (walk.link && !walk.link(current.path))
+                    return false;
+            } else if (walk.foundListed) {
+                CFileIdentity listed;
+                listed.volume = current.entry.volume;
+                listed.index = current.entry.index;
+                if (!walk.foundListed(current.path, current.entry.identified ? &listed : nullptr))
+                    return false;
+            } else if (walk.found && !walk.found(current.path)) {
                 return false;
+            }
             continue;
         }
         entries.clear();
         CFileException error(CFileException::none, 0, current.path);
-        if (!listing::ReadFolder(current.path, current.link, seen, entries, error)) {
+        bool swapped = false;
+        if (!listing::ReadFolder(current.path, current.entry.link, current.listed ? &current.entry : nullptr, seen,
+                                 entries, error, swapped)) {
             if (walk.unreadable && !walk.unreadable(error))
+                return false;
+            continue;
+        }
+        if (swapped && !followLinks) {
+            if (walk.link && !walk.link(current.path))
                 return false;
             continue;
         }
@@ -75,7 +104,7 @@ bool WalkJpegFiles(const std::string& folder, bool followLinks, const JpegWalk& 
         std::sort(entries.begin(), entries.end(), PathOrder);
         // Taken from the stack's top next: the first in order goes on last.
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            pending.push_back({Join(current.path, it->name), it->folder, it->link});
+            pending.push_back({Join(current.path, it->name), *it, true});
     }
     return true;
 }

@@ -72,6 +72,20 @@ public:
     void Replace(std::uint64_t offset, const void* data, const void* old, std::size_t count);
     // Sets the modification time (nanoseconds since 1970).
     void SetModified(std::int64_t modified);
+    // Holds the open file against other writers until LetWritersIn or the
+    // close: on Linux a write lease (a program opening or truncating the file
+    // waits until it is let go of, or the system's lease-break time passes),
+    // on Windows the share mode the file was opened with already does. False
+    // where the system gives no such hold (another descriptor is open on the
+    // file, the file is not the user's own, a network or FUSE file system):
+    // then nothing is held.
+    bool HoldAgainstWriters();
+    void LetWritersIn();
+    // The file's status now, asked of the open file.
+    CFileStatus QueryStatus() const;
+    // Cuts the file to length (only ever to undo a lengthening this handle
+    // caused).
+    void CutTo(std::uint64_t length);
     void Close();
     // Closes so that an open of the same file that follows at once is not
     // refused by this handle's hold: the hold is let go of first, and waited

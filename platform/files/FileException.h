@@ -22,6 +22,9 @@ public:
         lockViolation = 12,
         diskFull = 13,
         endOfFile = 14,
+        // Not a system error: the file is not as it was measured (replaced,
+        // cut, lengthened, rewritten) and nothing was written into it.
+        changedSinceMeasured = 15,
     };
 
     CFileException(int cause, long osError, std::string fileName)

@@ -2,6 +2,7 @@
 // walk in Directory.cpp that both share.
 #pragma once
 
+#include "platform/files/Directory.h"
 #include "platform/files/FileException.h"
 
 #include <cstdint>
@@ -16,16 +17,24 @@ struct Entry {
     std::string name;  // UTF-8
     bool folder = false;
     bool link = false;  // reached through a link (a junction on Windows)
+    // Device and inode as listed (of the link's target for a link); not
+    // known where the listing does not give them (Windows).
+    bool identified = false;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
 };
 
 // Device (volume) and inode (file index) of the folders read so far.
-using FolderIds = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+using FolderIds = WalkedFolders;
 
 // Reads the folder at path: its subfolders, and its regular files whose name
 // IsJpegName takes, links looked through. A folder already in seen (or, on
 // Windows, one reached through a link whose identity cannot be had) gives no
-// entries. False, with error set, when the folder cannot be read.
-bool ReadFolder(const std::string& path, bool viaLink, FolderIds& seen, std::vector<Entry>& entries,
-                CFileException& error);
+// entries. listed, when not null, is the folder as its parent's listing
+// identified it: a folder opened that is another (swapped for a link since)
+// gives no entries and sets swapped. False, with error set, when the folder
+// cannot be read.
+bool ReadFolder(const std::string& path, bool viaLink, const Entry* listed, FolderIds& seen,
+                std::vector<Entry>& entries, CFileException& error, bool& swapped);
 
 }  // namespace platform::listing

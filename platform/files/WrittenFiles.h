@@ -5,6 +5,7 @@
 #include "platform/files/File.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -36,3 +37,12 @@ private:
     std::map<std::uint64_t, int> m_volumes;  // file system -> a descriptor on it (POSIX)
     long m_error = 0;                        // the first error met
 };
+
+namespace platform {
+
+// Test seam: runs after each file system's flush (Linux: syncfs) with the
+// system's answer, 0 for success. Test-only: the programs never set it.
+using FlushedHook = std::function<void(long error)>;
+void SetFlushedHook(FlushedHook hook);
+
+}  // namespace platform

@@ -296,6 +296,48 @@ TEST(CliBadInput, EverySignalStopsBetweenFilesNeverBetweenTwoValues)
     }
 }
 
+// Ctrl+C while what was written is brought to the disk: the first request is
+// noted (the values are all in by then), a second ends the program at once.
+TEST(CliBadInput, ASecondCtrlCDuringTheFinalFlushEndsTheProgramAtOnce)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.jpg", MakeExifJpeg(40, 30, 1, 1));
+    const std::string marker = dir.path() + "/flushing";
+    ProgramCall call;
+    call.args = {"--at-flush", marker, "correct", a};
+    call.timeoutSeconds = 30;  // held for a minute unless ended
+    Child child(ProgramBeside("quorvale_cli_held"), call);
+    for (int waited = 0; waited < 60000 && !std::filesystem::exists(marker); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    // Two of a kind sent at once may reach it as one: the second is another.
+    child.Signal(SIGINT);
+    child.Signal(SIGTERM);
+    const ProgramRun run = child.Wait();
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(Lines(run.err).back(), "quorvale-cli: stopped while bringing the corrections to the disk");
+    EXPECT_EQ(ReadFileBytes(a), MakeExifJpeg(40, 30, 40, 30));
+}
+
+// Output under a file size limit: a write past it fails as a full disk's
+// does, with the output's message and exit 1, instead of SIGXFSZ ending the
+// program without a word.
+TEST(CliBadInput, AFileSizeLimitOnTheOutputIsAFailedWrite)
+{
+    TempDir dir;
+    for (int i = 0; i < 40; ++i)
+        dir.Write("f" + std::to_string(i) + ".jpg", MakeExifJpeg(16, 8, 1, 1));
+    ProgramCall call;
+    call.args = {"-c", "ulimit -f 1; exec \"$0\" \"$@\" > out", CliProgram(), "check", "--json", "-r", "."};
+    call.folder = dir.path();
+    const ProgramRun run = RunProgram("/bin/sh", call);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), 2u) << run.err;
+    EXPECT_EQ(err[0], "quorvale-cli: writing the output: File too large; stopped; the output is incomplete");
+}
+
 // Output into a full disk: the run stops at once, the files in hand are
 // finished, and standard error counts every file corrected, written out or not.
 TEST(CliBadInput, OutputThatCannotBeWrittenStopsTheRunAndSaysSo)

@@ -5,9 +5,15 @@
 // would leave that file half corrected.
 //
 //   quorvale_cli_held MARKER check|correct [OPTION]... PATH...
+//
+// With --at-flush first, it is held instead in the flush at the end, after
+// the first file system's, for a minute, whatever is asked.
+//
+//   quorvale_cli_held --at-flush MARKER correct [OPTION]... PATH...
 #include "cli/Cli.h"
 #include "cli/System.h"
 #include "engine/WriteSeam.h"
+#include "platform/files/WrittenFiles.h"
 
 #include <chrono>
 #include <fstream>
@@ -17,6 +23,14 @@
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--at-flush") {
+        const std::string marker = argv[2];
+        platform::SetFlushedHook([marker](long) {
+            std::ofstream(marker) << "flushing\n";
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+        });
+        return cli::RunCli(std::vector<std::string>(argv + 3, argv + argc));
+    }
     if (argc < 2)
         return 2;
     const std::string marker = argv[1];

@@ -62,8 +62,8 @@ TEST(CliOutput, ColumnsAndJsonForEveryOutcome)
         "skipped            JPEG datastream contains no image; note: Premature end of JPEG file"
         "   ./j-cut-before-frame.jpg",
         "skipped            Empty input file       ./k-empty.jpg",
-        "needs correcting   640x41943040 -> 16x8   ./l-overlapping.jpg",
-        "needs correcting   640x480 -> 16x8        ./m-exif-ifd-is-ifd0.jpg",
+        "skipped            the Exif width is stored as type 40963   ./l-overlapping.jpg",
+        "skipped            the Exif width is stored as LONG with a count of 0   ./m-exif-ifd-is-ifd0.jpg",
         "skipped            no Exif sizes          ./n-exif-ifd-cut.jpg",
         "skipped            Not a JPEG file: starts with 0x47 0x49   ./o-gif-with-exif.jpg",
     };
@@ -71,11 +71,11 @@ TEST(CliOutput, ColumnsAndJsonForEveryOutcome)
     for (std::string& line : native)
         line.replace(line.find("./"), 2, Native("./"));
     EXPECT_EQ(Lines(run.out), native);
-    EXPECT_EQ(run.err.substr(0, run.err.find(" in ")), "6 need correcting, 1 right, 8 skipped, 0 failed");
+    EXPECT_EQ(run.err.substr(0, run.err.find(" in ")), "4 need correcting, 1 right, 10 skipped, 0 failed");
 
     run = RunCli({"correct", "--json", "-r", "."}, {}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err.substr(0, run.err.find(" in ")), "6 corrected, 1 right, 8 skipped, 0 failed");
+    EXPECT_EQ(run.err.substr(0, run.err.find(" in ")), "4 corrected, 1 right, 10 skipped, 0 failed");
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), CliFixtures().size());
     struct Want {
@@ -91,6 +91,7 @@ TEST(CliOutput, ColumnsAndJsonForEveryOutcome)
         {7, "\"skipped\"", "null", "null", "\"Not a JPEG file: starts with 0x89 0x50\""},
         {8, "\"corrected\"", "[1600,1200]", "[64,48]",
          "\"note: Corrupt JPEG data: 2 extraneous bytes before marker 0xc0\""},
+        {11, "\"skipped\"", "null", "[16,8]", "\"the Exif width is stored as type 40963\""},
         {14, "\"skipped\"", "[300,200]", "null", "\"Not a JPEG file: starts with 0x47 0x49\""},
     };
     for (const Want& w : fields) {
@@ -102,14 +103,11 @@ TEST(CliOutput, ColumnsAndJsonForEveryOutcome)
         EXPECT_EQ(JsonRaw(line, "reason"), w.reason) << line;
     }
 
-    // Corrected, they are right (but for two values whose fields overlap);
-    // nothing else changed.
+    // Corrected, they are right; nothing else changed.
     run = RunCli({"check", "--json", "-r", "."}, {}, dir.path());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string before = JsonField(lines[i], "outcome");
-        const bool overlapping = CliFixtures()[i].name == "l-overlapping.jpg";
-        EXPECT_EQ(JsonField(Lines(run.out).at(i), "outcome"),
-                  before == "corrected" ? overlapping ? "needs-correcting" : "right" : before)
+        EXPECT_EQ(JsonField(Lines(run.out).at(i), "outcome"), before == "corrected" ? "right" : before)
             << i;
         if (before != "corrected") {
             EXPECT_EQ(ReadFileBytes(dir.path() + "/" + CliFixtures()[i].name), CliFixtures()[i].bytes) << i;

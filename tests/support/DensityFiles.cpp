@@ -93,6 +93,9 @@ const std::vector<DensityCase>& DensityCases()
             Stale({"resolution-as-long", 600, 400, 300, 200, MM, kLong, 144, 1, 144, 1, 2, 0, kLong}),
             Stale({"resolution-two-values", 600, 400, 300, 200, II, kLong, 144, 1, 144, 1, 2, 0, kRational, 2}),
             Stale({"unit-as-long", 600, 400, 300, 200, MM, kShort, 144, 1, 144, 1, 2, 0, kRational, 1, kLong}),
+            // Sizes, but not of the two types browsers read them from.
+            Stale({"sizes-as-sshort", 600, 400, 300, 200, MM, 8, 144, 1, 144, 1, 2, 0}),
+            Stale({"sizes-as-slong", 600, 400, 300, 200, II, 9, 144, 1, 144, 1, 2, 0}),
             Declared({"orientation-6", 600, 400, 300, 200, MM, kLong, 144, 1, 144, 1, 2, 6}, true),
             Declared({"orientation-3", 600, 400, 300, 200, II, kShort, 144, 1, 144, 1, 2, 3}),
             Declared({"2x-rational-1440000-10000", 600, 400, 300, 200, II, kLong, 1440000, 10000, 1440000, 10000, 2,

@@ -18,7 +18,7 @@ struct DensityCase {
     std::uint32_t exifWidth;
     std::uint32_t exifHeight;
     bool bigEndian;
-    std::uint16_t sizeType;   // kShort or kLong
+    std::uint16_t sizeType;   // kShort or kLong (SSHORT or SLONG: sizes, but never declared)
     std::uint32_t xNum, xDen, yNum, yDen;
     std::uint16_t unit;         // 0: no ResolutionUnit entry
     std::uint16_t orientation;  // 0: no Orientation entry

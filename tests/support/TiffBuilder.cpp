@@ -43,7 +43,7 @@ ByteWriter& ByteWriter::fill(std::size_t n, std::uint8_t v)
 void PutEntry(ByteWriter& w, const TiffEntry& e)
 {
     w.u16(e.tag).u16(e.type).u32(e.count);
-    if (e.type == kShort)
+    if (e.type == kShort || e.type == 8)  // SHORT, SSHORT
         w.u16(static_cast<std::uint16_t>(e.value)).u16(0);
     else
         w.u32(e.value);

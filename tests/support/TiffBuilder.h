@@ -31,7 +31,7 @@ struct TiffEntry {
     std::uint16_t tag;
     std::uint16_t type;
     std::uint32_t count;
-    std::uint32_t value;  // SHORT values go in the field's first two bytes
+    std::uint32_t value;  // SHORT and SSHORT values go in the field's first two bytes
 };
 
 constexpr std::uint16_t kShort = 3;

@@ -33,10 +33,16 @@ bool GetPathIdentity(const std::string& path, CFileIdentity& identity)
     return true;
 }
 
+bool IsLink(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 namespace listing {
 
-bool ReadFolder(const std::string& path, bool, FolderIds& seen, std::vector<Entry>& entries,
-                CFileException& error)
+bool ReadFolder(const std::string& path, bool, const Entry* listed, FolderIds& seen, std::vector<Entry>& entries,
+                CFileException& error, bool& swapped)
 {
     auto fail = [&error](int err) {
         error.m_cause = posix::CauseFromErrno(err);
@@ -52,6 +58,14 @@ bool ReadFolder(const std::string& path, bool, FolderIds& seen, std::vector<Entr
         const int err = errno;
         close(fd);
         return fail(err);
+    }
+    // The path is looked up again: a folder on it swapped for a link since
+    // it was listed would lead out of the tree.
+    if (listed && listed->identified
+        && (listed->volume != static_cast<std::uint64_t>(st.st_dev) || listed->index != static_cast<std::uint64_t>(st.st_ino))) {
+        swapped = true;
+        close(fd);
+        return true;
     }
     if (!seen.insert({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}).second) {
         close(fd);
@@ -71,8 +85,13 @@ bool ReadFolder(const std::string& path, bool, FolderIds& seen, std::vector<Entr
         // file system that does not tell, is looked at and through.
         unsigned char type = entry->d_type;
         bool link = type == DT_LNK;
+        if (type == DT_REG && !IsJpegName(name))
+            continue;
+        // What is taken is identified as listed (a link: its target), so
+        // that the folder or file opened later can be told from another
+        // put on its path since.
         struct stat target;
-        if (type == DT_UNKNOWN) {
+        if (type != DT_LNK) {
             if (fstatat(dirfd(dir), name, &target, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;  // gone meanwhile
             link = S_ISLNK(target.st_mode);
@@ -83,10 +102,18 @@ bool ReadFolder(const std::string& path, bool, FolderIds& seen, std::vector<Entr
                 continue;  // a dangling link
             type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-        if (type == DT_DIR)
-            entries.push_back({name, true, link});
-        else if (type == DT_REG && IsJpegName(name))
-            entries.push_back({name, false, link});
+        Entry taken;
+        taken.name = name;
+        taken.link = link;
+        taken.identified = true;
+        taken.volume = static_cast<std::uint64_t>(target.st_dev);
+        taken.index = static_cast<std::uint64_t>(target.st_ino);
+        if (type == DT_DIR) {
+            taken.folder = true;
+            entries.push_back(std::move(taken));
+        } else if (type == DT_REG && IsJpegName(name)) {
+            entries.push_back(std::move(taken));
+        }
     }
     closedir(dir);
     return true;

@@ -191,16 +191,16 @@ std::uint64_t CFile::GetLength() const
 {
     struct stat st;
     if (m_hFile < 0)
-        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
     if (fstat(Fd(m_hFile), &st) != 0)
-        Throw(errno, std::string());
+        Throw(errno, m_strFilePath);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
 {
     if (m_hFile < 0)
-        ThrowCause(CFileException::fileNotFound, EBADF, std::string());
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -211,7 +211,7 @@ std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Throw(errno, std::string());
+            Throw(errno, m_strFilePath);
         }
         if (n == 0)
             break;
@@ -272,6 +272,46 @@ void CFile::SetModified(std::int64_t modified)
         Throw(errno, m_strFilePath);
 }
 
+bool CFile::HoldAgainstWriters()
+{
+    if (m_hFile < 0)
+        return false;
+    // The lease-break notice comes as SIGURG, which is ignored unless
+    // handled: the hold is let go of within moments anyway, and the default
+    // notice (SIGIO) would end the program.
+    return fcntl(Fd(m_hFile), F_SETSIG, SIGURG) == 0 && fcntl(Fd(m_hFile), F_SETLEASE, F_WRLCK) == 0;
+}
+
+void CFile::LetWritersIn()
+{
+    if (m_hFile >= 0)
+        fcntl(Fd(m_hFile), F_SETLEASE, F_UNLCK);
+}
+
+CFileStatus CFile::QueryStatus() const
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
+    struct statx st;
+    if (statx(Fd(m_hFile), "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &st) != 0)
+        Throw(errno, m_strFilePath);
+    CFileStatus status;
+    status.length = st.stx_size;
+    status.identity.volume = static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor));
+    status.identity.index = st.stx_ino;
+    status.modified = static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
+    status.changed = static_cast<std::int64_t>(st.stx_ctime.tv_sec) * 1000000000 + st.stx_ctime.tv_nsec;
+    return status;
+}
+
+void CFile::CutTo(std::uint64_t length)
+{
+    if (m_hFile < 0)
+        ThrowCause(CFileException::fileNotFound, EBADF, m_strFilePath);
+    if (ftruncate(Fd(m_hFile), static_cast<off_t>(length)) != 0)
+        Throw(errno, m_strFilePath);
+}
+
 void CFile::Close()
 {
     if (m_hFile < 0)
@@ -279,7 +319,7 @@ void CFile::Close()
     const int fd = Fd(m_hFile);
     m_hFile = -1;
     if (close(fd) != 0 && errno != EINTR)
-        Throw(errno, std::string());
+        Throw(errno, m_strFilePath);
 }
 
 void CFile::CloseForReopen()

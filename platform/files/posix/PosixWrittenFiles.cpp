@@ -9,6 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+platform::FlushedHook& FlushedHookRef()
+{
+    static platform::FlushedHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void platform::SetFlushedHook(FlushedHook hook) { FlushedHookRef() = std::move(hook); }
+
 CWrittenFiles::~CWrittenFiles()
 {
     for (const auto& volume : m_volumes)
@@ -49,8 +61,11 @@ void CWrittenFiles::Flush()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& volume : m_volumes) {
-            if (syncfs(volume.second) != 0 && m_error == 0)
-                m_error = errno;
+            const long synced = syncfs(volume.second) != 0 ? errno : 0;
+            if (synced != 0 && m_error == 0)
+                m_error = synced;
+            if (FlushedHookRef())
+                FlushedHookRef()(synced);
             close(volume.second);
         }
         m_volumes.clear();

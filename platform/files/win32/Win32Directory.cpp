@@ -42,6 +42,19 @@ bool GetPathIdentity(const std::string& path, CFileIdentity& identity)
     return ok != FALSE;
 }
 
+bool IsLink(const std::string& path)
+{
+    std::wstring wide;
+    if (path.empty() || !win32::WidenLong(path.c_str(), wide))
+        return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(found.dwReserved0);
+}
+
 namespace listing {
 
 namespace {
@@ -63,8 +76,8 @@ bool IdOf(const std::wstring& folder, std::pair<std::uint64_t, std::uint64_t>& i
 
 }  // namespace
 
-bool ReadFolder(const std::string& path, bool viaLink, FolderIds& seen, std::vector<Entry>& entries,
-                CFileException& error)
+bool ReadFolder(const std::string& path, bool viaLink, const Entry*, FolderIds& seen, std::vector<Entry>& entries,
+                CFileException& error, bool&)
 {
     auto fail = [&error](DWORD code) {
         error.m_cause = win32::CauseFromError(code);
@@ -100,10 +113,15 @@ bool ReadFolder(const std::string& path, bool viaLink, FolderIds& seen, std::vec
         // points (a cloud provider's folders) are folders of their own.
         const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
                           && IsReparseTagNameSurrogate(found.dwReserved0);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            entries.push_back({name, true, link});
-        else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) && IsJpegName(name))
-            entries.push_back({name, false, link});
+        Entry taken;
+        taken.name = name;
+        taken.link = link;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            taken.folder = true;
+            entries.push_back(std::move(taken));
+        } else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) && IsJpegName(name)) {
+            entries.push_back(std::move(taken));
+        }
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return true;

@@ -210,17 +210,17 @@ CFile::~CFile()
 std::uint64_t CFile::GetLength() const
 {
     if (m_hFile == kClosed)
-        Throw(ERROR_INVALID_HANDLE, std::string());
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(Handle(m_hFile), &size))
-        ThrowLast(std::string());
+        ThrowLast(m_strFilePath);
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
 {
     if (m_hFile == kClosed)
-        Throw(ERROR_INVALID_HANDLE, std::string());
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -230,7 +230,7 @@ std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
         if (!ReadFile(Handle(m_hFile), out + done, chunk, &n, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 break;  // at or past the end: the caller sees the short count
-            ThrowLast(std::string());
+            ThrowLast(m_strFilePath);
         }
         if (n == 0)
             break;
@@ -287,6 +287,38 @@ void CFile::SetModified(std::int64_t modified)
         ThrowLast(m_strFilePath);
 }
 
+// Share mode 0 already keeps every other opener out while the handle is open.
+bool CFile::HoldAgainstWriters() { return m_hFile != kClosed; }
+
+void CFile::LetWritersIn() {}
+
+CFileStatus CFile::QueryStatus() const
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(Handle(m_hFile), &info))
+        ThrowLast(m_strFilePath);
+    CFileStatus status;
+    status.length = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.identity.volume = info.dwVolumeSerialNumber;
+    status.identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    const std::int64_t ticks = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    status.modified = (ticks - kTicksFrom1601To1970) * 100;
+    return status;
+}
+
+void CFile::CutTo(std::uint64_t length)
+{
+    if (m_hFile == kClosed)
+        Throw(ERROR_INVALID_HANDLE, m_strFilePath);
+    FILE_END_OF_FILE_INFO end;
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    if (!SetFileInformationByHandle(Handle(m_hFile), FileEndOfFileInfo, &end, sizeof end))
+        ThrowLast(m_strFilePath);
+}
+
 void CFile::Close()
 {
     if (m_hFile == kClosed)
@@ -294,7 +326,7 @@ void CFile::Close()
     HANDLE h = Handle(m_hFile);
     m_hFile = kClosed;
     if (!CloseHandle(h))
-        ThrowLast(std::string());
+        ThrowLast(m_strFilePath);
 }
 
 // The share mode ends with the handle, before CloseHandle returns.

@@ -6,15 +6,30 @@
 #include "platform/files/win32/Win32ErrorCause.h"
 #include "platform/files/win32/Win32Text.h"
 
+namespace {
+
+platform::FlushedHook& FlushedHookRef()
+{
+    static platform::FlushedHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void platform::SetFlushedHook(FlushedHook hook) { FlushedHookRef() = std::move(hook); }
+
 CWrittenFiles::~CWrittenFiles() = default;
 
 void CWrittenFiles::Add(CFile& file)
 {
     if (file.m_hFile == -1)
         return;
-    if (FlushFileBuffers(reinterpret_cast<HANDLE>(file.m_hFile)))
+    const bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(file.m_hFile)) != 0;
+    const DWORD error = flushed ? NO_ERROR : GetLastError();
+    if (FlushedHookRef())
+        FlushedHookRef()(static_cast<long>(error));
+    if (flushed)
         return;
-    const DWORD error = GetLastError();
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_error == 0)
         m_error = static_cast<long>(error);

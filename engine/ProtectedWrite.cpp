@@ -1,0 +1,195 @@
+#include "engine/ProtectedWrite.h"
+#include "engine/WriteSeam.h"
+
+#include "exif/ExifImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t kBlock = CExifImage::kBlockSize;
+
+struct Seams {
+    engine::BetweenValuesHook between;
+    engine::BeforeWriteHook before;
+    bool noHold = false;
+};
+
+Seams& TheSeams()
+{
+    static Seams seams;
+    return seams;
+}
+
+[[noreturn]] void Changed(const CFile& file)
+{
+    throw CFileException(CFileException::changedSinceMeasured, 0, file.GetFilePath());
+}
+
+// One write made: where, what went in and what was there.
+struct Written {
+    std::uint64_t at;
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> old;
+};
+
+// Puts back what was written, last first; only inside the file's length
+// now, so that a file another program cut short is not lengthened again.
+void PutBackQuietly(CFile& file, const std::vector<Written>& writes)
+{
+    std::uint64_t length = 0;
+    try {
+        length = file.QueryStatus().length;
+    } catch (...) {
+        return;
+    }
+    for (auto w = writes.rbegin(); w != writes.rend(); ++w) {
+        if (w->at > length || w->old.size() > length - w->at)
+            continue;
+        try {
+            file.Replace(w->at, w->old.data(), w->bytes.data(), w->old.size());
+        } catch (...) {
+        }
+    }
+}
+
+// Reads what is at the patches now, checks it is what they expect, and
+// writes them: with one read and one write when they all lie in one block
+// (the bytes between them as just read), else one by one, putting back
+// those already in when one fails.
+std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, const std::function<void()>& beforeEach)
+{
+    std::vector<Written> writes;
+    if (patches.empty())
+        return writes;
+    std::uint64_t lo = UINT64_MAX, hi = 0, first = UINT64_MAX, last = 0;
+    for (const FilePatch& p : patches) {
+        lo = std::min(lo, p.at);
+        hi = std::max(hi, p.at + p.expected.size());
+        first = std::min(first, p.at + p.offset);
+        last = std::max(last, p.at + p.offset + p.bytes.size());
+    }
+    auto verify = [&](const FilePatch& p, const unsigned char* now) {
+        if (std::memcmp(now, p.expected.data(), p.expected.size()) != 0)
+            Changed(file);
+    };
+    if (hi - lo <= kBlock && first / kBlock == (last - 1) / kBlock) {
+        std::vector<unsigned char> now(static_cast<std::size_t>(hi - lo));
+        if (file.ReadAt(lo, now.data(), now.size()) != now.size())
+            Changed(file);
+        for (const FilePatch& p : patches)
+            verify(p, now.data() + (p.at - lo));
+        Written w;
+        w.at = first;
+        w.old.assign(now.begin() + static_cast<std::ptrdiff_t>(first - lo),
+                     now.begin() + static_cast<std::ptrdiff_t>(last - lo));
+        w.bytes = w.old;
+        for (const FilePatch& p : patches)  // in order, as separate writes would
+            std::copy(p.bytes.begin(), p.bytes.end(), w.bytes.begin() + static_cast<std::ptrdiff_t>(p.at + p.offset - first));
+        beforeEach();
+        file.Replace(w.at, w.bytes.data(), w.old.data(), w.bytes.size());
+        writes.push_back(std::move(w));
+        return writes;
+    }
+    std::vector<std::vector<unsigned char>> now(patches.size());
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        now[i].resize(patches[i].expected.size());
+        if (file.ReadAt(patches[i].at, now[i].data(), now[i].size()) != now[i].size())
+            Changed(file);
+        verify(patches[i], now[i].data());
+    }
+    try {
+        for (std::size_t i = 0; i < patches.size(); ++i) {
+            const FilePatch& p = patches[i];
+            if (i > 0 && TheSeams().between)
+                TheSeams().between(file.GetFilePath().c_str());
+            beforeEach();
+            Written w;
+            w.at = p.at + p.offset;
+            w.bytes = p.bytes;
+            w.old.assign(now[i].begin() + static_cast<std::ptrdiff_t>(p.offset),
+                         now[i].begin() + static_cast<std::ptrdiff_t>(p.offset + p.bytes.size()));
+            file.Replace(w.at, w.bytes.data(), w.old.data(), w.bytes.size());
+            writes.push_back(std::move(w));
+        }
+    } catch (...) {
+        // The one that failed was put back by Replace: the others go back
+        // too, so that the file is as it was, not half written.
+        PutBackQuietly(file, writes);
+        throw;
+    }
+    return writes;
+}
+
+}  // namespace
+
+namespace engine {
+void SetBetweenValuesHook(BetweenValuesHook hook) { TheSeams().between = std::move(hook); }
+void SetBeforeWriteHook(BeforeWriteHook hook) { TheSeams().before = std::move(hook); }
+void SetNoHold(bool noHold) { TheSeams().noHold = noHold; }
+}  // namespace engine
+
+ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
+                                    const ProtectedWriteOptions& options)
+{
+    ProtectedWriteResult result;
+    result.held = !TheSeams().noHold && file.HoldAgainstWriters();
+    struct LetGo {
+        CFile& file;
+        bool held;
+        ~LetGo()
+        {
+            if (held)
+                file.LetWritersIn();
+        }
+    } letGo{file, result.held};
+
+    // Checked once held: what another program did before the hold shows here.
+    if (!file.QueryStatus().SameContentsAs(measured))
+        Changed(file);
+    if (TheSeams().before)
+        TheSeams().before(file.GetFilePath().c_str(), file);
+
+    // Unheld, the length is looked at again right before each write: a
+    // write past the end of a file cut short would lengthen it.
+    const std::vector<Written> writes = Apply(file, patches, [&] {
+        if (!result.held && file.QueryStatus().length != measured.length)
+            Changed(file);
+    });
+
+    if (!result.held) {
+        // Nothing kept other writers out: whatever one did while the values
+        // went in shows now, and what was written goes back.
+        const CFileStatus after = file.QueryStatus();
+        bool same = after.identity == measured.identity && after.length == measured.length;
+        try {
+            same = same && (!options.stillTheSame || options.stillTheSame(file));
+        } catch (...) {
+            same = false;
+        }
+        if (!same) {
+            const std::uint64_t start = writes.empty() ? 0 : writes.back().at;
+            const std::uint64_t end = writes.empty() ? 0 : start + writes.back().bytes.size();
+            if (!writes.empty() && after.length != measured.length && after.length == end) {
+                // Cut short by another program in the moment between the
+                // last look at the length and the write, and lengthened again
+                // by it: the bytes from the write's start on were not there.
+                try {
+                    file.CutTo(start);
+                } catch (...) {
+                }
+            }
+            PutBackQuietly(file, writes);
+            Changed(file);
+        }
+    }
+    if (options.keepModified) {
+        try {
+            file.SetModified(measured.modified);
+        } catch (const CFileException& e) {
+            result.modifiedError = e.m_lOsError != 0 ? e.m_lOsError : -1;
+        }
+    }
+    return result;
+}
