@@ -371,24 +371,30 @@ TEST_F(Run, ALongRunShowsItsProgressAShortOneDoesNot)
     for (int i = 0; i < 4; ++i)
         paths.push_back(List("f" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1)));
     std::vector<std::string> seen;
-    std::atomic<bool> barShown{false};
+    std::atomic<bool> barShown{false}, firstTwoShown{false};
     ui.onPump = [&] {
         if (seen.empty() || seen.back() != Status())
             seen.push_back(Status());
         if (dlg.m_prgRun.IsWindowVisible())
             barShown = true;
+        if (Mark(0) == "+" && Mark(1) == "+")
+            firstTwoShown = true;
     };
     dlg.SendCommand(IDC_CORRECT);
     for (const std::string& status : seen)
         EXPECT_EQ(status.find("Correcting"), std::string::npos) << status;
     EXPECT_FALSE(barShown);
 
-    // The third file takes half a second to open for writing: it is still
-    // being opened when the bar shows.
+    // The third file takes half a second to open for writing, once the two
+    // before it are reported: it is still being opened when the bar shows.
     seen.clear();
-    for (const std::string& path : paths)
-        WriteFileBytes(path, MakeExifJpeg(30, 20, 1, 1));
+    dlg.m_lstFiles.ResetContent();  // no marks of the first run
+    for (int i = 0; i < 4; ++i)
+        paths[static_cast<std::size_t>(i)] = List("g" + std::to_string(i) + ".jpg", MakeExifJpeg(30, 20, 1, 1));
+    firstTwoShown = false;
     BeforeWriting slow(paths[2], [&] {
+        while (!firstTwoShown)
+            std::this_thread::yield();
         clock.Advance(std::chrono::milliseconds(500));
         while (!barShown)
             std::this_thread::yield();
