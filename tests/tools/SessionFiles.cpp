@@ -26,8 +26,10 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -70,6 +72,8 @@ int Verify(const std::string& folder)
     std::printf("%ld untouched, %ld corrected, %ld other\n", untouched, whole, other);
     return other == 0 ? 0 : 1;
 }
+
+#ifndef _WIN32
 
 // The four files a race may leave: each frame, stale or with its own sizes.
 std::vector<Bytes> RaceFiles()
@@ -170,6 +174,8 @@ int RaceVerify(const std::string& folder)
     return other == 0 ? 0 : 1;
 }
 
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -179,12 +185,14 @@ int main(int argc, char* argv[])
         return WriteMany(argv[2], std::atol(argv[3]));
     if (mode == "--verify" && argc == 3)
         return Verify(argv[2]);
+#ifndef _WIN32
     if (mode == "--race-write" && argc == 4)
         return RaceWrite(argv[2], std::atol(argv[3]));
     if (mode == "--race" && argc == 3)
         return Race(argv[2]);
     if (mode == "--race-verify" && argc == 3)
         return RaceVerify(argv[2]);
+#endif
     if (argc != 2 || mode.rfind("--", 0) == 0) {
         std::fprintf(stderr, "usage: %s FOLDER | --many FOLDER N | --verify FOLDER\n", argv[0]);
         return 2;
