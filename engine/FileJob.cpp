@@ -105,7 +105,8 @@ FileReport RunFileJob(const char* path, const JobOptions& options) noexcept
         Measure(path, options, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
             WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
-                           report.frameWidth, report.frameHeight, options.keepModified, options.written);
+                           report.frameWidth, report.frameHeight, options.keepModified, options.written,
+                           options.journal);
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/Failure.h"
+#include "engine/Journal.h"
 #include "exif/Density.h"
 #include "exif/ExifImage.h"
 #include "jpeg/JpegProbe.h"
@@ -43,6 +44,7 @@ struct JobOptions {
     bool keepModified = false;  // put a corrected file's modification time back
     CWrittenFiles* written = nullptr;  // where each corrected file is noted, to be flushed
     bool includeDeclared = false;  // judge declared sizes stale too (written by Correct)
+    engine::WriteAhead* journal = nullptr;  // where each file's record goes before it is written
 };
 
 struct FileReport {
@@ -92,8 +94,8 @@ std::string NoFrameReason(const FileReport& report);
 // The writing step alone: puts width and height into the value fields whose
 // entries end at the two image offsets, in the file's byte order and each
 // entry's width, into the file named by path once it is found to be the file
-// the image was measured from, unchanged. Throws CFileException (cause 11 for
-// a file that changed).
+// the image was measured from, unchanged, after its record is in the journal
+// when one is given. Throws CFileException (cause 11 for a file that changed).
 void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
                     std::int32_t width, std::int32_t height, bool keepModified,
-                    CWrittenFiles* written = nullptr);
+                    CWrittenFiles* written = nullptr, engine::WriteAhead* journal = nullptr);

@@ -10,5 +10,7 @@ namespace engine {
 
 using BetweenValuesHook = std::function<void(const char* path)>;
 void SetBetweenValuesHook(BetweenValuesHook hook);
+// The same between a file's record reaching the journal and its first value.
+void SetAfterRecordHook(BetweenValuesHook hook);
 
 }  // namespace engine

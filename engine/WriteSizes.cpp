@@ -2,6 +2,7 @@
 // fields, in the file's byte order and each entry's width, into the file
 // that was measured, whole or not at all.
 #include "engine/FileJob.h"
+#include "engine/ValueWrite.h"
 #include "engine/WriteSeam.h"
 
 #include "exif/ExifSegments.h"
@@ -47,28 +48,116 @@ void Prepare(const char* path, const CExifImage& image, int nEntryEnd, std::int3
     field.n = EncodeValue(nValue, bBig, static_cast<std::uint16_t>(type), field.value);
 }
 
-// The entry as the open file holds it now must be the entry measured.
-void Verify(const char* path, const Field& field, const unsigned char* now)
-{
-    if (std::memcmp(now, field.measured, sizeof field.measured) != 0)
-        Changed(path);
-}
-
 engine::BetweenValuesHook& Seam()
 {
     static engine::BetweenValuesHook hook;
     return hook;
 }
 
+engine::BetweenValuesHook& RecordSeam()
+{
+    static engine::BetweenValuesHook hook;
+    return hook;
+}
+
+void VerifyEdit(const char* path, const engine::ValueEdit& edit, const unsigned char* now)
+{
+    if (std::memcmp(now, edit.expected, edit.checkLength) != 0)
+        Changed(path);
+}
+
+// The record of what is about to be written, on the disk before it is.
+void WriteAheadOf(CFile& file, const engine::ValueEdit* edits, const unsigned char* const* old, unsigned count,
+                  engine::WriteAhead* journal)
+{
+    if (!journal)
+        return;
+    engine::JournalRecord record;
+    record.path = file.GetFilePath();
+    record.measured = file.GetStatus();
+    record.count = count;
+    for (unsigned k = 0; k < count; ++k) {
+        engine::JournalValue& value = record.values[k];
+        value.offset = edits[k].at;
+        value.n = edits[k].n;
+        std::memcpy(value.old, old[k], edits[k].n);
+        std::memcpy(value.written, edits[k].value, edits[k].n);
+    }
+    journal->Record(record);
+    if (RecordSeam())
+        RecordSeam()(record.path.c_str());
+}
+
 }  // namespace
 
 namespace engine {
+
 void SetBetweenValuesHook(BetweenValuesHook hook) { Seam() = std::move(hook); }
+void SetAfterRecordHook(BetweenValuesHook hook) { RecordSeam() = std::move(hook); }
+
+void ReplaceValues(CFile& file, const char* path, const ValueEdit* edits, unsigned count, WriteAhead* journal)
+{
+    std::uint64_t lo = UINT64_MAX, hi = 0, first = UINT64_MAX, last = 0;
+    for (unsigned k = 0; k < count; ++k) {
+        lo = std::min(lo, edits[k].checkAt);
+        hi = std::max(hi, edits[k].checkAt + edits[k].checkLength);
+        first = std::min(first, edits[k].at);
+        last = std::max(last, edits[k].at + edits[k].n);
+    }
+    if (hi - lo <= kBlock && first / kBlock == (last - 1) / kBlock) {
+        // All in one block: one read to see what is checked as it is now,
+        // one write of the bytes from the first value to the last, the
+        // values put in (in order, as separate writes would) and the bytes
+        // between them as just read.
+        std::vector<unsigned char> now(static_cast<std::size_t>(hi - lo));
+        if (file.ReadAt(lo, now.data(), now.size()) != now.size())
+            Changed(path);
+        const unsigned char* old[2] = {};
+        for (unsigned k = 0; k < count; ++k) {
+            VerifyEdit(path, edits[k], now.data() + (edits[k].checkAt - lo));
+            old[k] = now.data() + (edits[k].at - lo);
+        }
+        std::vector<unsigned char> span(now.begin() + static_cast<std::ptrdiff_t>(first - lo),
+                                        now.begin() + static_cast<std::ptrdiff_t>(last - lo));
+        const std::vector<unsigned char> before = span;
+        for (unsigned k = 0; k < count; ++k)
+            std::memcpy(span.data() + (edits[k].at - first), edits[k].value, edits[k].n);
+        WriteAheadOf(file, edits, old, count, journal);
+        file.Replace(first, span.data(), before.data(), span.size());
+        return;
+    }
+    unsigned char now[2][12];
+    const unsigned char* old[2] = {};
+    for (unsigned k = 0; k < count; ++k) {
+        if (file.ReadAt(edits[k].checkAt, now[k], edits[k].checkLength) != edits[k].checkLength)
+            Changed(path);
+        VerifyEdit(path, edits[k], now[k]);
+        old[k] = now[k] + (edits[k].at - edits[k].checkAt);
+    }
+    WriteAheadOf(file, edits, old, count, journal);
+    file.Replace(edits[0].at, edits[0].value, old[0], edits[0].n);
+    if (count < 2)
+        return;
+    try {
+        if (Seam())
+            Seam()(path);
+        file.Replace(edits[1].at, edits[1].value, old[1], edits[1].n);
+    } catch (...) {
+        // The second did not go in (and was put back): the first goes back
+        // too, so that the file is as it was, not half written.
+        try {
+            file.Replace(edits[0].at, old[0], edits[0].value, edits[0].n);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 }  // namespace engine
 
 void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
                     std::int32_t width, std::int32_t height, bool keepModified,
-                    CWrittenFiles* written)
+                    CWrittenFiles* written, engine::WriteAhead* journal)
 {
     int nBase = 0;
     bool bBig = false;
@@ -89,49 +178,16 @@ void WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd
         || file.GetStatus().length != image.FileLength())
         Changed(path);
 
-    const std::uint64_t lo = std::min(fields[0].entry, fields[1].entry);
-    const std::uint64_t hi = std::max(fields[0].entry, fields[1].entry) + 12;
-    const std::uint64_t first = std::min(fields[0].At(), fields[1].At());
-    const std::uint64_t last = std::max(fields[0].At() + fields[0].n, fields[1].At() + fields[1].n);
-    if (hi - lo <= kBlock && first / kBlock == (last - 1) / kBlock) {
-        // Both in one block: one read to see both entries as they are now,
-        // one write of the bytes from the first value to the last, the
-        // values put in (width first, as two writes would) and the bytes
-        // between them as just read.
-        std::vector<unsigned char> now(static_cast<std::size_t>(hi - lo));
-        if (file.ReadAt(lo, now.data(), now.size()) != now.size())
-            Changed(path);
-        for (const Field& field : fields)
-            Verify(path, field, now.data() + (field.entry - lo));
-        std::vector<unsigned char> span(now.begin() + static_cast<std::ptrdiff_t>(first - lo),
-                                        now.begin() + static_cast<std::ptrdiff_t>(last - lo));
-        const std::vector<unsigned char> old = span;
-        for (const Field& field : fields)
-            std::memcpy(span.data() + (field.At() - first), field.value, field.n);
-        file.Replace(first, span.data(), old.data(), span.size());
-    } else {
-        unsigned char now[2][12];
-        for (int i = 0; i < 2; ++i) {
-            if (file.ReadAt(fields[i].entry, now[i], 12) != 12)
-                Changed(path);
-            Verify(path, fields[i], now[i]);
-        }
-        const unsigned char* oldWidth = now[0] + 8;
-        file.Replace(fields[0].At(), fields[0].value, oldWidth, fields[0].n);
-        try {
-            if (Seam())
-                Seam()(path);
-            file.Replace(fields[1].At(), fields[1].value, now[1] + 8, fields[1].n);
-        } catch (...) {
-            // The height did not go in (and was put back): the width goes back
-            // too, so that the file is as it was, not half corrected.
-            try {
-                file.Replace(fields[0].At(), oldWidth, fields[0].value, fields[0].n);
-            } catch (...) {
-            }
-            throw;
-        }
+    engine::ValueEdit edits[2];
+    for (int i = 0; i < 2; ++i) {
+        edits[i].checkAt = fields[i].entry;
+        std::memcpy(edits[i].expected, fields[i].measured, sizeof fields[i].measured);
+        edits[i].checkLength = sizeof fields[i].measured;
+        edits[i].at = fields[i].At();
+        std::memcpy(edits[i].value, fields[i].value, fields[i].n);
+        edits[i].n = fields[i].n;
     }
+    engine::ReplaceValues(file, path, edits, 2, journal);
     if (keepModified)
         file.SetModified(file.GetStatus().modified);
     if (written)
