@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(FileLayer, PositionedReadsIdentityAndOverwritesInPlace)
 {
     TempDir dir;
@@ -70,4 +73,20 @@ TEST(FileLayer, WrittenFilesAreFlushedWithoutBeingHeld)
     EXPECT_FALSE(written.Pending());
     EXPECT_NO_THROW(written.Flush());  // nothing left to flush
     EXPECT_EQ(ReadFileBytes(a)[10], 2);
+
+    // Past the files flushed each by itself, the file systems are synced:
+    // the same, without holding any file.
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i <= CWrittenFiles::kFilesFlushedEach; ++i)
+        many.push_back(dir.Write("m" + std::to_string(i) + ".jpg", Bytes(100, 1)));
+    for (const std::string& path : many) {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        const unsigned char x = 3;
+        file.Overwrite(10, &x, 1);
+        written.Add(file);
+        file.Close();
+        EXPECT_NO_THROW(CFile(path.c_str(), CFile::modeReadWrite).Close());
+    }
+    EXPECT_NO_THROW(written.Flush());
+    EXPECT_FALSE(written.Pending());
 }
