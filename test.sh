@@ -13,6 +13,8 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 bash scripts/browser-check.sh build
 # The real program over a hundred thousand files: stopped part-way, then run to the end.
 bash scripts/long-run-session.sh build 100000
+# correct --journal over twenty thousand files killed with SIGKILL part-way, then undo: byte for byte.
+bash scripts/journal-kill.sh build 20000
 
 # The fuzz targets over their committed corpora, then briefly on from there.
 bash scripts/fuzz.sh 20
