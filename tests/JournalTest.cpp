@@ -240,6 +240,7 @@ TEST(Journal, UndoWritesOnlyIntoTheFileTheRunWrote)
              // A copy put in its place (made while the first still exists:
              // a freed inode number can be given to the next file).
              WriteFileBytes(p + ".other", ReadFileBytes(p));
+             std::filesystem::remove(std::filesystem::u8path(p));
              std::filesystem::rename(std::filesystem::u8path(p + ".other"), std::filesystem::u8path(p));
          },
          UndoOutcome::Changed, false},

@@ -55,6 +55,7 @@ TEST(CliJournal, UndoPutsBackWhatIsTheRunsAndReportsTheRest)
     Put(dir.path() + "/changed.jpg", HeightField(stale), Bytes{0, 0, 0x12, 0x34});
     std::filesystem::remove(std::filesystem::u8path(dir.path() + "/gone.jpg"));
     WriteFileBytes(dir.path() + "/other.jpg", fixed);
+    std::filesystem::remove(std::filesystem::u8path(dir.path() + "/replaced.jpg"));
     std::filesystem::rename(std::filesystem::u8path(dir.path() + "/other.jpg"),
                             std::filesystem::u8path(dir.path() + "/replaced.jpg"));
     Put(dir.path() + "/one-new.jpg", HeightField(stale), Bytes{0, 0, 0, 1});
