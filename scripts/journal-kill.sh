@@ -2,7 +2,9 @@
 # quorvale-cli correct --journal over twenty thousand files, killed with
 # SIGKILL part-way (no handler runs: whatever was in flight stays as it
 # was), then undo over its journal: every file must be byte for byte what it
-# was before the run. Then the whole run, and undo again.
+# was before the run. Then the whole run, and undo again. The flush at the end
+# of a run is left out (--no-sync): a kill does not need it, and on a shared
+# machine a syncfs waits for every other program's writes.
 #
 # Usage: scripts/journal-kill.sh [BUILD-DIR [COUNT]]   (default: build 20000)
 set -euo pipefail
@@ -37,10 +39,10 @@ changed=$(diff -rq "$tmp/before" "$tmp/files" | wc -l || true)
 [ "$records" -ge "$changed" ] || fail "$changed files written, $records records"
 echo "killed: $changed files written, $records records"
 
-"$cli" undo -q "$tmp/run.jsonl" || fail "undo after the kill ended with $?"
+"$cli" undo -q --no-sync "$tmp/run.jsonl" || fail "undo after the kill ended with $?"
 diff -rq "$tmp/before" "$tmp/files" >/dev/null || fail "files differ from before the run after undo"
 
-"$cli" correct -q -r --jobs 8 --journal "$tmp/all.jsonl" "$tmp/files" || fail "the whole run ended with $?"
-"$cli" undo -q "$tmp/all.jsonl" || fail "undo of the whole run ended with $?"
+"$cli" correct -q -r --no-sync --jobs 8 --journal "$tmp/all.jsonl" "$tmp/files" || fail "the whole run ended with $?"
+"$cli" undo -q --no-sync "$tmp/all.jsonl" || fail "undo of the whole run ended with $?"
 diff -rq "$tmp/before" "$tmp/files" >/dev/null || fail "files differ from before the whole run after undo"
 echo "journal-kill.sh: $count files put back byte for byte, after a kill and after a whole run"
