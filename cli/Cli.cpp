@@ -229,7 +229,10 @@ int Run(const std::vector<std::string>& args)
         return out.Status() == WriteStatus::Written && !(journal && journal->Failed());
     };
 
-    const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
+    // The records of the files in flight share one flush of the journal:
+    // more files in flight, fewer flushes.
+    const unsigned jobs = options.jobs != 0 || !journal ? options.jobs : kJournalJobs;
+    const RunEnd end = RunPipeline(std::move(sources), jobs, job, delivery);
     counter.Stop();
     progress.Clear();
 
