@@ -15,6 +15,8 @@ bash scripts/browser-check.sh build
 bash scripts/long-run-session.sh build 100000
 # quorvale-cli correcting files that another program rewrites, cuts and replaces meanwhile.
 bash scripts/race-stress.sh build 150
+# correct --journal over twenty thousand files killed with SIGKILL part-way, then undo: byte for byte.
+bash scripts/journal-kill.sh build 20000
 
 # The fuzz targets over their committed corpora, then briefly on from there.
 bash scripts/fuzz.sh 20

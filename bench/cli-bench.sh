@@ -6,7 +6,9 @@
 # operations per file counted there, with the dialog's "ExifTag Correct"
 # and the console program without --jobs beside `--jobs 16` there; the best --jobs on a local disk; what the flush
 # at the end of a run costs (against --no-sync), on both; peak
-# memory over a long --files-from list; and the usual tools on the same batch.
+# memory over a long --files-from list; what --journal costs (time against
+# the same run without it, and bytes a record); and the usual tools on the
+# same batch.
 #
 #   sudo bash bench/cli-bench.sh [options]
 #     --files N        camera files on the local disk (2000)
@@ -14,7 +16,7 @@
 #     --runs N         timed runs per command (3)
 #     --paths N        paths in the --files-from list (1000000)
 #     --jobs "1 2 .."  the --jobs values tried on the local disk
-#     --skip PARTS     leave out any of: local share sync memory tools
+#     --skip PARTS     leave out any of: local share sync journal memory tools
 #     --keep DIR       make the batch in DIR and keep it (made once, reused)
 #
 # Needs root (dropping the caches, mounting), /dev/fuse, bash deps.sh bench.
@@ -254,6 +256,30 @@ if wanted sync && [ -x "$cli" ]; then
     wait "$slowfs_pid" || true
     slowfs_pid=""
   fi
+fi
+
+# --journal against the same run without it, warm, at the default --jobs,
+# both flushed; the journal removed before each run. Then its size: bytes
+# per record, the header line left out.
+if wanted journal && [ -x "$cli" ]; then
+  say "== --journal, warm, --jobs default, $files files"
+  cat "$batch"/img*.jpg >/dev/null
+  hyperfine --style basic --runs "$runs" --warmup 1 --export-csv "$work/journal.csv" \
+    --prepare "$restore" -n plain "${tool[*]} $batch/img*.jpg" \
+    --prepare "$restore && rm -f $work/run.jsonl" -n journal "${tool[*]} --journal $work/run.jsonl $batch/img*.jpg" >&2
+  plain=$(median_of "$work/journal.csv" plain)
+  journal=$(median_of "$work/journal.csv" journal)
+  say "   without: $(per_file "$plain" "$files") us/file, with --journal: $(per_file "$journal" "$files") us/file," \
+      "$(ratio "$journal" "$plain")x"
+  records=$(($(wc -l <"$work/run.jsonl") - 1))
+  bytes=$(($(stat -c %s "$work/run.jsonl") - $(head -n1 "$work/run.jsonl" | wc -c)))
+  say "   journal: $records records, $(awk -v b="$bytes" -v n="$records" 'BEGIN { printf "%.0f", b / n }') bytes a record" \
+      "(paths of $(head -n2 "$work/run.jsonl" | tail -n1 | sed 's/^{"path":"\([^"]*\)".*/\1/' | wc -c) bytes)"
+  start=$(date +%s.%N)
+  "$cli" undo -q "$work/run.jsonl"
+  say "   undo of that journal: $(awk -v s="$start" -v e="$(date +%s.%N)" -v n="$records" \
+      'BEGIN { printf "%.1f", (e - s) * 1e6 / n }') us/file"
+  rm -f "$work/run.jsonl"
 fi
 
 # A long list: $paths hard links over 1,000 small files, 1,000 a folder.

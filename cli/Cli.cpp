@@ -7,8 +7,10 @@
 #include "cli/Progress.h"
 #include "cli/Sources.h"
 #include "cli/System.h"
+#include "cli/UndoRun.h"
 
 #include "platform/files/Directory.h"
+#include "engine/JournalFile.h"
 #include "engine/Numbers.h"
 #include "platform/files/WrittenFiles.h"
 
@@ -140,6 +142,21 @@ int Run(const std::vector<std::string>& args)
         return help.Flush() ? 0 : kExitFailed;
     }
     CatchInterruptAndClosedPipes();
+    if (options.undo)
+        return RunUndo(options);
+
+    // Nothing is corrected without its record: a journal that cannot be
+    // opened stops the run before it starts.
+    std::unique_ptr<engine::CJournal> journal;
+    if (!options.journalPath.empty()) {
+        try {
+            journal = OpenJournal(options.journalPath);
+        } catch (...) {
+            Say("quorvale-cli: cannot write the journal " + options.journalPath + ": " +
+                FailureText(CurrentFailure()) + "\n");
+            return kExitFailed;
+        }
+    }
 
     std::unique_ptr<PathList> list;
     if (!options.listPath.empty()) {
@@ -157,6 +174,7 @@ int Run(const std::vector<std::string>& args)
     if (!options.noSync)
         job.written = &written;
     job.includeDeclared = options.includeDeclared;
+    job.journal = journal.get();
 
     const Clock::time_point start = Clock::now();
     auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -172,19 +190,24 @@ int Run(const std::vector<std::string>& args)
     Counter counter(showProgress, options, total);
 
     Counts counts;
+    bool journalFailed = false;
     Clock::time_point lastFlush = start;
     Delivery delivery;
     delivery.result = [&](const FileResult& result) {
         counts.Add(result.verdict);
+        // A journal that failed stops the run: the files in flight fail
+        // unwritten, and no other is started.
+        if (journal && journal->Failed())
+            journalFailed = true;
         // Once the output has failed, results are counted and no longer written.
         if (out.Status() != WriteStatus::Written)
             return false;
         if (options.quiet && result.verdict != Verdict::Failed)
-            return true;
+            return !journalFailed;
         out.Add(options.json ? JsonLine(result) : TextLine(result, options.mode));
         if (lineByLine)
             out.Flush();
-        return out.Status() == WriteStatus::Written;
+        return out.Status() == WriteStatus::Written && !journalFailed;
     };
     delivery.tick = [&] {
         const Clock::time_point now = Clock::now();
@@ -202,10 +225,13 @@ int Run(const std::vector<std::string>& args)
             out.Flush();
             lastFlush = now;
         }
-        return out.Status() == WriteStatus::Written;
+        return out.Status() == WriteStatus::Written && !(journal && journal->Failed());
     };
 
-    const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
+    // The records of the files in flight share one flush of the journal:
+    // more files in flight, fewer flushes.
+    const unsigned jobs = options.jobs != 0 || !journal ? options.jobs : kJournalJobs;
+    const RunEnd end = RunPipeline(std::move(sources), jobs, job, delivery);
     counter.Stop();
     progress.Clear();
 
@@ -239,6 +265,11 @@ int Run(const std::vector<std::string>& args)
                                      : "";
         Say("quorvale-cli: writing the output: " + SystemErrorText(out.Error()) + "; stopped" + done +
             "; the output is incomplete\n");
+        status = kExitFailed;
+    }
+    if (journal && journal->Failed()) {
+        Say("quorvale-cli: writing the journal " + options.journalPath + ": " + JournalFailureText(*journal) +
+            "; stopped, no file written without its record\n");
         status = kExitFailed;
     }
     if (end == RunEnd::OutOfMemory) {

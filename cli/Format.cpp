@@ -1,5 +1,6 @@
 #include "cli/Format.h"
 
+#include "engine/JsonText.h"
 #include "engine/Numbers.h"
 
 #include <cstdio>
@@ -170,35 +171,9 @@ std::string TextLine(const FileResult& result, JobMode mode)
     return line;
 }
 
-std::string JsonString(const std::string& bytes)
-{
-    std::string out = "\"";
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const std::size_t n = Utf8Length(bytes, i);
-        if (n == 0) {
-            out += "\\udc" + Hex2(c);
-            ++i;
-            continue;
-        }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20)
-                out += "\\u00" + Hex2(c);
-            else
-                out.append(bytes, i, n);
-        }
-        i += n;
-    }
-    return out + "\"";
-}
+std::string JsonString(const std::string& bytes) { return engine::JsonString(bytes); }
+
+std::string ShownText(const std::string& text) { return Shown(text); }
 
 std::string JsonLine(const FileResult& result)
 {

@@ -29,6 +29,8 @@ std::string TextLine(const FileResult& result, JobMode mode);
 // os.fsencode) turns back into that byte.
 std::string JsonLine(const FileResult& result);
 std::string JsonString(const std::string& bytes);
+// A path or a reason as TextLine shows it: one line, escaped.
+std::string ShownText(const std::string& text);
 
 struct Counts {
     std::uint64_t corrected = 0;  // or, for check, needing correction

@@ -39,9 +39,18 @@ Options ParseOptions(const std::vector<std::string>& args)
             options.mode = JobMode::Check;
         else if (arg == "correct")
             options.mode = JobMode::Correct;
+        else if (arg == "undo")
+            options.undo = true;
         else
-            Fail("unknown command '" + arg + "' (check or correct)");
+            Fail("unknown command '" + arg + "' (check, correct or undo)");
         haveCommand = true;
+    };
+    auto setJournal = [&](const std::string& path) {
+        if (!options.journalPath.empty())
+            Fail("--journal is given twice");
+        if (path.empty())
+            Fail("--journal needs a file");
+        options.journalPath = path;
     };
     auto setList = [&](const std::string& path) {
         if (!options.listPath.empty())
@@ -104,6 +113,8 @@ Options ParseOptions(const std::vector<std::string>& args)
                 options.jobs = ParseJobs(value(name, joined, hasValue));
             else if (name == "--files-from")
                 setList(value(name, joined, hasValue));
+            else if (name == "--journal")
+                setJournal(value(name, joined, hasValue));
             else
                 Fail("unknown option '" + name + "'");
             continue;
@@ -121,6 +132,10 @@ Options ParseOptions(const std::vector<std::string>& args)
                 options.jobs = ParseJobs(value("-j", arg.substr(k + 1), rest));
                 k = arg.size();
                 break;
+            case 'J':
+                setJournal(value("-J", arg.substr(k + 1), rest));
+                k = arg.size();
+                break;
             default:
                 Fail(std::string("unknown option '-") + c + "'");
             }
@@ -129,7 +144,17 @@ Options ParseOptions(const std::vector<std::string>& args)
     if (options.help || options.version)
         return options;
     if (!haveCommand)
-        Fail("no command (check or correct)");
+        Fail("no command (check, correct or undo)");
+    if (!options.journalPath.empty() && !options.undo && options.mode != JobMode::Correct)
+        Fail("--journal goes with correct or undo: check writes nothing");
+    if (options.undo) {
+        if (!options.listPath.empty() || options.recursive || options.follow || options.includeDeclared
+            || options.nulSeparated || options.jobs != 0)
+            Fail("undo takes journals, and of the options only --journal, --json, -q, --keep-mtime and --no-sync");
+        if (options.paths.empty())
+            Fail("no journal (name the journals of the runs to undo)");
+        return options;
+    }
     if (options.paths.empty() && options.listPath.empty())
         Fail("no path (name files or folders, or --files-from a list)");
     return options;
@@ -138,7 +163,8 @@ Options ParseOptions(const std::vector<std::string>& args)
 const char* UsageText()
 {
     return "Usage: quorvale-cli check|correct [OPTION]... PATH...\n"
-           "       quorvale-cli check|correct [OPTION]... --files-from FILE\n";
+           "       quorvale-cli check|correct [OPTION]... --files-from FILE\n"
+           "       quorvale-cli undo [OPTION]... JOURNAL...\n";
 }
 
 std::string HelpText()
@@ -151,6 +177,8 @@ std::string HelpText()
            "\n"
            "  check     report each file; opens nothing for writing\n"
            "  correct   correct every file whose Exif sizes disagree\n"
+           "  undo      put back the bytes the runs recorded in JOURNAL wrote, newest\n"
+           "            first; a file changed since is left as it is\n"
            "\n"
            "A file is taken whatever its name. A folder is passed over unless -r is given.\n"
            "\n"
@@ -166,9 +194,13 @@ std::string HelpText()
            "  -q, --quiet            show only failed files; no summary, no progress\n"
            "  -j, --jobs N           run N files at once (default " +
            std::to_string(kDefaultJobs) + ", " + std::to_string(kShareJobs) +
-           " on a network share);\n"
+           " on a network share,\n"
+           "                         " + std::to_string(kJournalJobs) + " with --journal);\n"
            "                         output keeps the order\n"
-           "      --keep-mtime       put a corrected file's modification time back\n"
+           "  -J, --journal FILE     before each file is written, append what puts it back\n"
+           "                         to FILE (JSON lines; correct and undo)\n"
+           "      --keep-mtime       put a corrected file's modification time back (undo:\n"
+           "                         the one the journal holds)\n"
            "      --no-sync          do not wait for the corrections to reach the disk\n"
            "      --include-declared correct declared sizes too: browsers then show those\n"
            "                         images at their frame size, not the size declared\n"
@@ -181,9 +213,14 @@ std::string HelpText()
            "scaled by 72 / its XResolution and YResolution (per inch or centimetre), the\n"
            "size browsers show it at; such a file is left as it is.\n"
            "\n"
-           "Exit status: 0 no file failed, 1 a file failed, 2 usage error, 3 (check) some\n"
-           "file needs correcting and none failed, 130, 143 or 129 stopped by Ctrl+C,\n"
-           "SIGTERM or SIGHUP (between files), 141 output pipe closed.\n";
+           "undo gives each file one line: undone, as before, skipped (changed since the\n"
+           "run: never written) or failed.\n"
+           "\n"
+           "Exit status: 0 no file failed (undo: every file is as before), 1 a file failed\n"
+           "(undo: one could not be put back) or the journal could not be written, 2\n"
+           "usage error, 3 (check) some file needs correcting and none failed, 130, 143\n"
+           "or 129 stopped by Ctrl+C, SIGTERM or SIGHUP (between files), 141 output pipe\n"
+           "closed.\n";
 }
 
 }  // namespace cli

@@ -15,9 +15,13 @@ namespace cli {
 using ::kDefaultJobs;
 using ::kShareJobs;
 constexpr unsigned kMaxJobs = 256;
+// Without --jobs, with --journal: the files in flight share each flush of
+// the journal, so more of them wait for fewer flushes.
+constexpr unsigned kJournalJobs = 32;
 
 struct Options {
     JobMode mode = JobMode::Check;
+    bool undo = false;  // quorvale-cli undo: the paths are journals
     bool help = false;
     bool version = false;
     bool recursive = false;   // -r: folders named as paths give their JPEG files
@@ -31,6 +35,7 @@ struct Options {
     unsigned jobs = 0;  // --jobs; 0 when not given: kDefaultJobs, or kShareJobs on a share
     std::vector<std::string> paths;
     std::string listPath;  // --files-from; "-" is standard input; empty: none
+    std::string journalPath;  // --journal: each file's record before it is written; empty: none
 };
 
 // A command line that cannot be run, with the one-line reason.

@@ -5,7 +5,7 @@ _quorvale_cli()
     _init_completion || return
 
     case $prev in
-        --files-from)
+        --files-from | -J | --journal)
             _filedir
             return
             ;;
@@ -18,18 +18,20 @@ _quorvale_cli()
     local i command=
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            check | correct)
+            check | correct | undo)
                 command=${words[i]}
                 break
                 ;;
         esac
     done
 
-    if [[ $cur == -* ]]; then
+    if [[ $cur == -* && $command == undo ]]; then
+        COMPREPLY=($(compgen -W '--journal --json --quiet --keep-mtime --no-sync -J -q' -- "$cur"))
+    elif [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--recursive --follow --files-from --null --json --quiet --jobs
-            --keep-mtime --no-sync --include-declared --help --version -r -L -0 -q -j -h' -- "$cur"))
+            --journal --keep-mtime --no-sync --include-declared --help --version -r -L -0 -q -j -J -h' -- "$cur"))
     elif [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W 'check correct' -- "$cur"))
+        COMPREPLY=($(compgen -W 'check correct undo' -- "$cur"))
     else
         _filedir
     fi

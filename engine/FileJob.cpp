@@ -138,7 +138,8 @@ FileReport RunFileJob(const char* path, const JobOptions& options, const CFileId
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
             report.modifiedNotKept =
                 WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
-                               report.frameWidth, report.frameHeight, options.keepModified, options.written);
+                               report.frameWidth, report.frameHeight, options.keepModified, options.written,
+                               options.journal);
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/Failure.h"
+#include "engine/Journal.h"
 #include "exif/Density.h"
 #include "exif/ExifImage.h"
 #include "exif/SizeEntry.h"
@@ -44,6 +45,7 @@ struct JobOptions {
     bool keepModified = false;  // put a corrected file's modification time back
     CWrittenFiles* written = nullptr;  // where each corrected file is noted, to be flushed
     bool includeDeclared = false;  // judge declared sizes stale too (written by Correct)
+    engine::WriteAhead* journal = nullptr;  // where each file's record goes before it is written
 };
 
 struct FileReport {
@@ -116,10 +118,11 @@ std::string NoFrameReason(const FileReport& report);
 // entries end at the two image offsets, in the file's byte order and each
 // entry's type, into the file named by path once it is found to be the file
 // the image was measured from, unchanged, held against other writers where
-// the system allows it (ProtectedWrite.h). Throws CFileException
-// (changedSinceMeasured for a file that changed). Returns the system's error
-// when keepModified was asked and the time could not be put back (the values
-// are in all the same), else 0.
+// the system allows it (ProtectedWrite.h), and after its record is in the
+// journal when one is given. Throws CFileException (changedSinceMeasured for
+// a file that changed). Returns the system's error when keepModified was
+// asked and the time could not be put back (the values are in all the same),
+// else 0.
 long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
                     std::int32_t width, std::int32_t height, bool keepModified,
-                    CWrittenFiles* written = nullptr);
+                    CWrittenFiles* written = nullptr, engine::WriteAhead* journal = nullptr);

@@ -4,6 +4,7 @@
 #include "exif/ExifImage.h"
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,7 @@ constexpr std::uint64_t kBlock = CExifImage::kBlockSize;
 
 struct Seams {
     engine::BetweenValuesHook between;
+    engine::BetweenValuesHook afterRecord;
     engine::BeforeWriteHook before;
     bool noHold = false;
 };
@@ -58,7 +60,8 @@ void PutBackQuietly(CFile& file, const std::vector<Written>& writes)
 // writes them: with one read and one write when they all lie in one block
 // (the bytes between them as just read), else one by one, putting back
 // those already in when one fails.
-std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, const std::function<void()>& beforeEach)
+std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, const std::function<void()>& recordFirst,
+                           const std::function<void()>& beforeEach)
 {
     std::vector<Written> writes;
     if (patches.empty())
@@ -74,6 +77,13 @@ std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, c
         if (std::memcmp(now, p.expected.data(), p.expected.size()) != 0)
             Changed(file);
     };
+    auto record = [&] {
+        if (!recordFirst)
+            return;
+        recordFirst();
+        if (TheSeams().afterRecord)
+            TheSeams().afterRecord(file.GetFilePath().c_str());
+    };
     if (hi - lo <= kBlock && first / kBlock == (last - 1) / kBlock) {
         std::vector<unsigned char> now(static_cast<std::size_t>(hi - lo));
         if (file.ReadAt(lo, now.data(), now.size()) != now.size())
@@ -87,6 +97,7 @@ std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, c
         w.bytes = w.old;
         for (const FilePatch& p : patches)  // in order, as separate writes would
             std::copy(p.bytes.begin(), p.bytes.end(), w.bytes.begin() + static_cast<std::ptrdiff_t>(p.at + p.offset - first));
+        record();
         beforeEach();
         file.Replace(w.at, w.bytes.data(), w.old.data(), w.bytes.size());
         writes.push_back(std::move(w));
@@ -99,6 +110,7 @@ std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, c
             Changed(file);
         verify(patches[i], now[i].data());
     }
+    record();
     try {
         for (std::size_t i = 0; i < patches.size(); ++i) {
             const FilePatch& p = patches[i];
@@ -126,6 +138,7 @@ std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, c
 
 namespace engine {
 void SetBetweenValuesHook(BetweenValuesHook hook) { TheSeams().between = std::move(hook); }
+void SetAfterRecordHook(BetweenValuesHook hook) { TheSeams().afterRecord = std::move(hook); }
 void SetBeforeWriteHook(BeforeWriteHook hook) { TheSeams().before = std::move(hook); }
 void SetNoHold(bool noHold) { TheSeams().noHold = noHold; }
 }  // namespace engine
@@ -153,7 +166,7 @@ ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, co
 
     // Unheld, the length is looked at again right before each write: a
     // write past the end of a file cut short would lengthen it.
-    const std::vector<Written> writes = Apply(file, patches, [&] {
+    const std::vector<Written> writes = Apply(file, patches, options.beforeFirstWrite, [&] {
         if (!result.held && file.QueryStatus().length != measured.length)
             Changed(file);
     });
@@ -192,4 +205,23 @@ ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, co
         }
     }
     return result;
+}
+
+engine::JournalRecord RecordOf(const std::string& path, const CFileStatus& measured,
+                               const std::vector<FilePatch>& patches)
+{
+    engine::JournalRecord record;
+    record.path = path;
+    record.measured = measured;
+    for (const FilePatch& patch : patches) {
+        if (record.count == 2 || patch.bytes.size() > sizeof record.values[0].old
+            || patch.offset + patch.bytes.size() > patch.expected.size())
+            throw CFileException(CFileException::genericException, 0, path);
+        engine::JournalValue& value = record.values[record.count++];
+        value.offset = patch.at + patch.offset;
+        value.n = static_cast<unsigned>(patch.bytes.size());
+        std::copy_n(patch.expected.begin() + static_cast<std::ptrdiff_t>(patch.offset), value.n, value.old);
+        std::copy_n(patch.bytes.begin(), value.n, value.written);
+    }
+    return record;
 }

@@ -4,11 +4,13 @@
 // the same way.
 #pragma once
 
+#include "engine/Journal.h"
 #include "platform/files/File.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // One change: the bytes that must be at file offset at now (expected), and
@@ -28,6 +30,11 @@ struct ProtectedWriteOptions {
     // is what was worked on (its frame, its entries). False puts back what
     // was written.
     std::function<bool(CFile& file)> stillTheSame;
+    // Called once every patch's expected bytes were found in place, before
+    // the first byte goes in, and only then: the record of the write (a
+    // journal), which must reach the disk first. Throwing keeps the file
+    // unwritten.
+    std::function<void()> beforeFirstWrite;
 };
 
 // What came of the write besides the bytes.
@@ -47,3 +54,9 @@ struct ProtectedWriteResult {
 // CFileException.
 ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
                                     const ProtectedWriteOptions& options);
+
+// The journal's record of writing patches into the file at path, measured
+// as given: for each patch its field's offset, the bytes there now and the
+// bytes that go in. At most two patches of at most 4 bytes each.
+engine::JournalRecord RecordOf(const std::string& path, const CFileStatus& measured,
+                               const std::vector<FilePatch>& patches);

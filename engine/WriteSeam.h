@@ -13,6 +13,8 @@ namespace engine {
 // stop the program at the worst moment.
 using BetweenValuesHook = std::function<void(const char* path)>;
 void SetBetweenValuesHook(BetweenValuesHook hook);
+// The same between a file's record reaching the journal and its first value.
+void SetAfterRecordHook(BetweenValuesHook hook);
 
 // Runs once the file about to be written is held and its identity, length
 // and times were found as measured, before its entries are read again and

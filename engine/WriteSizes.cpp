@@ -73,7 +73,8 @@ bool StillTheSame(CFile& file, int widthEntryEnd, int heightEntryEnd, std::int32
 }  // namespace
 
 long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
-                    std::int32_t width, std::int32_t height, bool keepModified, CWrittenFiles* written)
+                    std::int32_t width, std::int32_t height, bool keepModified, CWrittenFiles* written,
+                    engine::WriteAhead* journal)
 {
     int nBase = 0;
     bool bBig = false;
@@ -98,6 +99,8 @@ long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd
     options.stillTheSame = [&](CFile& open) {
         return StillTheSame(open, widthEntryEnd, heightEntryEnd, width, height, patches);
     };
+    if (journal)
+        options.beforeFirstWrite = [&] { journal->Record(RecordOf(file.GetFilePath(), measured, patches)); };
     const ProtectedWriteResult result = WriteProtected(file, measured, patches, options);
     if (written)
         written->Add(file);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 TEST(FileLayer, PositionedReadsIdentityAndOverwritesInPlace)
 {
@@ -75,8 +77,28 @@ TEST(FileLayer, WrittenFilesAreFlushedWithoutBeingHeld)
     EXPECT_NO_THROW(written.Flush());  // nothing left to flush
     platform::SetFlushedHook(nullptr);
     EXPECT_EQ(ReadFileBytes(a)[10], 2);
+    EXPECT_EQ(flushes, 3);  // each file by itself, as it is written (Windows) or at the end
+
+    // Past the files flushed each by itself, the file systems are synced:
+    // the same, without holding any file.
+    flushes = 0;
+    platform::SetFlushedHook([&](long error) { flushes += error == 0; });
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i <= CWrittenFiles::kFilesFlushedEach; ++i)
+        many.push_back(dir.Write("m" + std::to_string(i) + ".jpg", Bytes(100, 1)));
+    for (const std::string& path : many) {
+        CFile file(path.c_str(), CFile::modeReadWrite);
+        const unsigned char x = 3;
+        file.Overwrite(10, &x, 1);
+        written.Add(file);
+        file.Close();
+        EXPECT_NO_THROW(CFile(path.c_str(), CFile::modeReadWrite).Close());
+    }
+    EXPECT_NO_THROW(written.Flush());
+    EXPECT_FALSE(written.Pending());
+    platform::SetFlushedHook(nullptr);
 #ifdef _WIN32
-    EXPECT_EQ(flushes, 3);  // each file as it is written
+    EXPECT_EQ(flushes, static_cast<int>(many.size()));  // each file as it is written
 #else
     EXPECT_EQ(flushes, 1);  // the one file system, once
 #endif

@@ -64,7 +64,7 @@ TEST(CliBadInput, RefusedPassedOverOrReported)
     } cases[] = {
         {"unknown option", {"check", "--frobnicate", good}, 2, {}, "quorvale-cli: unknown option '--frobnicate'"},
         {"unknown short option", {"check", "-rx", good}, 2, {}, "quorvale-cli: unknown option '-x'"},
-        {"no command", {good}, 2, {}, "quorvale-cli: unknown command '" + good + "' (check or correct)"},
+        {"no command", {good}, 2, {}, "quorvale-cli: unknown command '" + good + "' (check, correct or undo)"},
         {"no path", {"correct", "-r"}, 2, {}, "quorvale-cli: no path (name files or folders, or --files-from a list)"},
         {"bad --jobs", {"check", "--jobs", "0", good}, 2, {}, "quorvale-cli: --jobs takes a number from 1 to 256, not '0'"},
         {"list that cannot be read", {"check", "--files-from", d + "/none.txt"}, 2, {},

@@ -4,10 +4,13 @@
 // the program has been asked to stop. A signal that ended the program there
 // would leave that file half corrected.
 //
-//   quorvale_cli_held MARKER check|correct [OPTION]... PATH...
+//   quorvale_cli_held [record:]MARKER check|correct|undo [OPTION]... PATH...
+//
+// With MARKER written "record:MARKER" the file is held instead between its
+// record reaching the journal (--journal) and its first value.
 //
 // With --at-flush first, it is held instead in the flush at the end, after
-// the first file system's, for a minute, whatever is asked.
+// the first flush, for a minute, whatever is asked.
 //
 //   quorvale_cli_held --at-flush MARKER correct [OPTION]... PATH...
 #include "cli/Cli.h"
@@ -33,11 +36,18 @@ int main(int argc, char** argv)
     }
     if (argc < 2)
         return 2;
-    const std::string marker = argv[1];
-    engine::SetBetweenValuesHook([marker](const char*) {
+    std::string marker = argv[1];
+    const bool atRecord = marker.rfind("record:", 0) == 0;
+    if (atRecord)
+        marker.erase(0, 7);
+    auto hold = [marker](const char*) {
         std::ofstream(marker) << "held\n";
         for (int waited = 0; !cli::Interrupted() && waited < 60000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    };
+    if (atRecord)
+        engine::SetAfterRecordHook(hold);
+    else
+        engine::SetBetweenValuesHook(hold);
     return cli::RunCli(std::vector<std::string>(argv + 2, argv + argc));
 }
