@@ -239,12 +239,16 @@ TEST_F(Win32Run, LongNamesShowWholeInTooltipsAndTheContextMenuReachesAbout)
             << "the status line's tooltip";
 
         // The rows are sorted: the short path first, then the long one. The
-        // move is posted again on each look: the display's real pointer, which
-        // other tests' windows come and go under, moves the tooltip too.
+        // display's real pointer goes there too, since the moves it makes
+        // (as windows come and go under it) move the tooltip as well; and the
+        // move is posted again on each look.
         auto hover = [&](int row) {
             RECT r{};
             SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-            PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+            ClientToScreen(list, &at);
+            SetCursorPos(at.x, at.y);
         };
         const std::vector<std::wstring> whole{Wide(longPath) + L"\r\nCorrected: 1 x 1 -> 64 x 32"};
         EXPECT_TRUE(WaitUntil([&] {
