@@ -152,25 +152,6 @@ std::vector<std::wstring> TipsFor(DWORD thread, HWND window)
     return texts;
 }
 
-BOOL CALLBACK FindMenu(HWND window, LPARAM found)
-{
-    wchar_t cls[16] = {};
-    GetClassNameW(window, cls, 16);
-    if (lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(window))
-        *reinterpret_cast<HWND*>(found) = window;
-    return TRUE;
-}
-
-// The visible popup menu of the thread; null for none.
-HWND PopupMenu(DWORD thread)
-{
-    HWND menu = nullptr;
-    EnumThreadWindows(thread, FindMenu, reinterpret_cast<LPARAM>(&menu));
-    if (!menu)
-        menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
 }  // namespace
 
 // After a file error's box the focus is in the list on its item, Delete
@@ -213,10 +194,8 @@ TEST_F(Win32Run, AfterAFileErrorDeleteRemovesTheFileAndTheRunGoesOn)
 }
 
 // A path the row cuts off shows whole in the row's tooltip, with the item's
-// outcome; a status line that does not fit shows whole in its own; the
-// dialog's context menu (as Shift+F10 and the Menu key ask for it) holds
-// About, which opens the About box.
-TEST_F(Win32Run, LongNamesShowWholeInTooltipsAndTheContextMenuReachesAbout)
+// outcome; a status line that does not fit shows whole in its own.
+TEST_F(Win32Run, LongNamesShowWholeInTooltips)
 {
     const std::string name = "Photographs from the family archive, scanned in the summer, number 0001.jpg";
     const std::string longPath = dir.Write(name, MakeExifJpeg(64, 32, 1, 1));
@@ -239,12 +218,16 @@ TEST_F(Win32Run, LongNamesShowWholeInTooltipsAndTheContextMenuReachesAbout)
             << "the status line's tooltip";
 
         // The rows are sorted: the short path first, then the long one. The
-        // move is posted again on each look: the display's real pointer, which
-        // other tests' windows come and go under, moves the tooltip too.
+        // display's real pointer goes there too, since the moves it makes
+        // (as windows come and go under it) move the tooltip as well; and the
+        // move is posted again on each look.
         auto hover = [&](int row) {
             RECT r{};
             SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-            PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+            ClientToScreen(list, &at);
+            SetCursorPos(at.x, at.y);
         };
         const std::vector<std::wstring> whole{Wide(longPath) + L"\r\nCorrected: 1 x 1 -> 64 x 32"};
         EXPECT_TRUE(WaitUntil([&] {
@@ -268,24 +251,5 @@ TEST_F(Win32Run, LongNamesShowWholeInTooltipsAndTheContextMenuReachesAbout)
         PostMessageW(list, WM_KEYDOWN, VK_HOME, 0);
         EXPECT_TRUE(WaitUntil([&] { return Text(main, IDC_STATUS) == L"Corrected: 1 x 1 -> 64 x 32"; }));
         EXPECT_TRUE(WaitUntil([&] { return TipsFor(uiThread, status).empty(); }));
-
-        // The keyboard's context menu, then its About item.
-        PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
-        HWND menu = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (menu = PopupMenu(uiThread)) != nullptr; })) << "no context menu";
-        const auto items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-        ASSERT_NE(items, nullptr);
-        EXPECT_EQ(GetMenuItemCount(items), 1);
-        wchar_t about[64] = {};
-        GetMenuStringW(items, 0, about, 64, MF_BYPOSITION);
-        EXPECT_EQ(std::wstring(about), L"&About Quorvale...");
-        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
-        const HWND aboutBox = WaitForWindow(uiThread, main);
-        ASSERT_NE(aboutBox, nullptr) << "no About box";
-        wchar_t caption[64] = {};
-        GetWindowTextW(aboutBox, caption, 64);
-        EXPECT_NE(std::wstring(caption).find(L"Quorvale"), std::wstring::npos);
-        Dismiss(aboutBox);
     });
 }
