@@ -147,7 +147,7 @@ void AwaitQuiet(Runner& runner, Watch& w, int items, std::size_t skip = 0)
 // Each promise over workers x batch. Item 5 holds (until released) or is the
 // last; items 0 and 1 are one file under two names. Files after item 5 that
 // began before it ended may run; none may begin after it ended on the worker
-// that ran it, nor on any once its result is handed back; the twin's second
+// that ran it; the twin's second
 // name may not begin while its first is inside.
 TEST(Runner, ItsPromisesHoldForAnyWorkersAndBatch)
 {
@@ -172,8 +172,12 @@ TEST(Runner, ItsPromisesHoldForAnyWorkersAndBatch)
                     w.changed.notify_all();
                     ++w.inside;
                     if (promise != Promise::SameFile && n > kHeld) {
+                        // Only the worker that ran it can tell "began after it
+                        // ended" without a race: another may have been let start
+                        // before it ended and reach this line after its result
+                        // was handed back.
                         const bool sameWorker = w.heldDone && w.heldOn == std::this_thread::get_id();
-                        if (!w.released && (sameWorker || w.heldTaken))
+                        if (!w.released && sameWorker)
                             w.Broke("item " + std::to_string(n) + " began after the " + Name(promise) + " file ended");
                         // Those that began before it wait until it is handed
                         // back, so that a runner that goes on shows it.
