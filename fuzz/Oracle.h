@@ -87,7 +87,8 @@ inline bool WalkToExif(const std::uint8_t* file, std::size_t size, std::size_t& 
 inline Layout LayoutOf(const std::uint8_t* file, std::size_t size)
 {
     Layout l;
-    const std::uint8_t* image = file + 6;
+    // No pointer into an input too short to hold an image (it may be null).
+    const std::uint8_t* image = size > 6 ? file + 6 : nullptr;
     const std::size_t imageSize = size > 6 ? size - 6 : 0;
     if (HasSignature(image, imageSize)) {
         const bool mark0 = (image[0] == 'I' && image[1] == 'I') || (image[0] == 'M' && image[1] == 'M');
@@ -119,15 +120,22 @@ inline unsigned Encode(std::uint32_t value, bool big, std::uint16_t type, std::u
     return n;
 }
 
-// The value an entry's field holds, as a reader of the format decodes it.
+// The value a written size field holds, in its entry's own width.
 inline std::uint32_t DecodeField(const std::uint8_t* field, bool big, std::uint16_t type)
 {
     return Get(field, 0, type == 3 || type == 8 ? 2 : 4, big);
 }
 
+// The value the lookup records for an entry it finds: 2 bytes for SHORT, the
+// whole field for any other type (what the field holds is judged later).
+inline std::uint32_t LookupField(const std::uint8_t* field, bool big, std::uint16_t type)
+{
+    return Get(field, 0, type == 3 ? 2 : 4, big);
+}
+
 // Whether the entry ending at image offset end holds a size that the frame's
 // value can be written into: SHORT or SSHORT (2 bytes, count 1 or 2), LONG
-// or SLONG (4 bytes, count 1), the first value not negative, and frame
+// or SLONG (4 bytes, count 1), a signed first value not negative, and frame
 // within the type's range.
 inline bool HoldsSize(const std::uint8_t* file, std::size_t size, const Layout& layout, int end, std::int32_t frame)
 {
@@ -144,7 +152,8 @@ inline bool HoldsSize(const std::uint8_t* file, std::size_t size, const Layout& 
     const long long value = type == 8 ? static_cast<std::int16_t>(v) : type == 9 ? static_cast<std::int32_t>(v)
                                                                                : static_cast<long long>(v);
     const long long top = type == 3 ? 0xFFFF : type == 8 ? 0x7FFF : 0x7FFFFFFF;
-    return value >= 0 && value <= 0x7FFFFFFF && frame >= 0 && frame <= top;
+    // A signed size below zero is none; an unsigned LONG holds any value.
+    return value >= 0 && frame >= 0 && frame <= top;
 }
 
 // Whether sizes that differ from the frame declare the size browsers show it

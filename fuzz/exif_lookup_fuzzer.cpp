@@ -32,7 +32,7 @@ void CheckRecorded(const std::uint8_t* file, std::size_t size, const oracle::Lay
     const std::size_t entry = static_cast<std::size_t>(nEnd) - 12;
     FUZZ_CHECK(oracle::Get(image, entry, 2, layout.big) == wTag, nEnd);
     const auto type = static_cast<std::uint16_t>(oracle::Get(image, entry + 2, 2, layout.big));
-    FUZZ_CHECK(oracle::DecodeField(image + entry + 8, layout.big, type)
+    FUZZ_CHECK(oracle::LookupField(image + entry + 8, layout.big, type)
                    == static_cast<std::uint32_t>(nValue),
                nValue);
 
