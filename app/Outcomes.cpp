@@ -3,23 +3,6 @@
 #include "res/Strings.h"
 #include "res/resource.h"
 
-std::string FormatRes(unsigned id, const std::vector<std::string>& args)
-{
-    const char* pattern = LoadResString(id);
-    std::string text;
-    for (const char* p = pattern ? pattern : ""; *p; ++p) {
-        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
-            const std::size_t n = static_cast<std::size_t>(p[1] - '1');
-            if (n < args.size())
-                text += args[n];
-            ++p;
-        } else {
-            text += *p;
-        }
-    }
-    return text;
-}
-
 std::string UnreadSizeText(const FileReport& report)
 {
     bool bWidth = false;

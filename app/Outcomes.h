@@ -69,8 +69,6 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_textIds;
 };
 
-// A string of the table with %1, %2, ... filled in.
-std::string FormatRes(unsigned id, const std::vector<std::string>& args);
 // Why a file with nothing to correct has an Exif size entry that holds no
 // size, in the user's language; empty for any other file.
 std::string UnreadSizeText(const FileReport& report);
