@@ -5,6 +5,7 @@
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
 #include "commands/DialogRun.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,10 @@ void CExifToolDlg::OnEndSession(BOOL bEnding)
 {
     if (!bEnding)
         return;
+    // Nobody is there to answer a box: each one up closes as Escape would,
+    // so that the handler that showed it goes on to its end, and none shows
+    // after this.
+    platform::EndBoxes();
     if (!IsRunning()) {
         EndDialog(IDCANCEL);
         return;
