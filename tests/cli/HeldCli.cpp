@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     const std::string marker = argv[1];
     engine::SetBetweenValuesHook([marker](const char*) {
         std::ofstream(marker) << "held\n";
-        for (int waited = 0; !cli::Interrupted() && waited < 60000; ++waited)
+        for (int waited = 0; cli::StopRequestFlag().load() == 0 && waited < 60000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     return cli::RunCli(std::vector<std::string>(argv + 2, argv + argc));
