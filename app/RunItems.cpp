@@ -12,8 +12,7 @@
 
 RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mode)
 {
-    m_bCloseAfterRun = false;
-    m_bStopping = false;
+    m_stop = RunStop::None;
     CDialogRun run(*this, m_hWnd, mode);
     RunTally tally = run.Run(nFirst, nCount);
     KeepMeasurement(tally);
@@ -25,9 +24,11 @@ void CExifToolDlg::StopRun(bool bClose)
     if (!m_pRun)
         return;
     m_pRun->RequestStop();
-    m_bStopping = true;
+    // A close asked for once stays asked for.
     if (bClose)
-        m_bCloseAfterRun = true;
+        m_stop = RunStop::RunAndDialog;
+    else if (m_stop.load() == RunStop::None)
+        m_stop = RunStop::Run;
 }
 
 void CExifToolDlg::OnEndSession(BOOL bEnding)
