@@ -250,7 +250,7 @@ TEST(FileJob, AFrameSizeThatAnSShortCannotHoldIsNotWritten)
 namespace {
 
 // Where the frame header's height lies (SOF0: marker, length, precision).
-std::size_t FrameHeightOffset(const Bytes& file)
+[[maybe_unused]] std::size_t FrameHeightOffset(const Bytes& file)
 {
     for (std::size_t i = 2; i + 1 < file.size(); ++i)
         if (file[i] == 0xFF && file[i + 1] == 0xC0)
@@ -258,8 +258,9 @@ std::size_t FrameHeightOffset(const Bytes& file)
     return 0;
 }
 
-// The bytes written over the file's own, same inode, same length.
-void WriteFileBytesInPlace(const std::string& path, const Bytes& bytes)
+// The bytes written over the file's own, same inode, same length (the
+// in-place cases run on POSIX only).
+[[maybe_unused]] void WriteFileBytesInPlace(const std::string& path, const Bytes& bytes)
 {
     std::fstream f(std::filesystem::u8path(path), std::ios::in | std::ios::out | std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
