@@ -21,7 +21,7 @@ void CExifToolDlg::OnCheck()
         // What truly escapes the run (memory before it began): the
         // framework's report.
         ShowSelectedOutcome();
-        if (m_bCloseAfterRun) {
+        if (ClosingAfterRun()) {
             EndDialog(IDCANCEL);
             return;
         }
@@ -31,7 +31,7 @@ void CExifToolDlg::OnCheck()
         return;
     }
     ShowSelectedOutcome();
-    if (m_bCloseAfterRun) {
+    if (ClosingAfterRun()) {
         EndDialog(IDCANCEL);  // closed while the file was measured
         return;
     }

@@ -38,7 +38,7 @@ void CExifToolDlg::OnExifTagCorrect()
         ShowFailureBox(m_hWnd, tally.failure);
         FocusOnList();
     }
-    if (m_bCloseAfterRun) {
+    if (ClosingAfterRun()) {
         EndDialog(IDCANCEL);
         return;
     }

@@ -64,7 +64,7 @@ public:
     bool IsRunning() const { return m_pRun != nullptr; }
     // True once the running command has been asked to stop; safe to ask
     // from any thread (a test's hook on the worker does).
-    bool IsStopping() const { return m_bStopping.load(); }
+    bool IsStopping() const { return m_stop.load() != RunStop::None; }
     const platform::MessageMap* GetMessageMap() const override;
 
 protected:
@@ -122,8 +122,12 @@ private:
 
     CDialogRun* m_pRun = nullptr;
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
-    bool m_bCloseAfterRun = false;
-    std::atomic<bool> m_bStopping{false};
+    // The running command's one stop: none, the run's, or the run's and then
+    // the dialog's. Written on the dialog's thread only; atomic for
+    // IsStopping.
+    enum class RunStop { None, Run, RunAndDialog };
+    std::atomic<RunStop> m_stop{RunStop::None};
+    bool ClosingAfterRun() const { return m_stop.load() == RunStop::RunAndDialog; }
     std::string m_strCorrectCaption;
     std::string m_strRunSummary;   // the last run's, until the list changes under it
     std::string m_strSummaryPath;  // the file it names (a failure's), or empty

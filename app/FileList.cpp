@@ -151,6 +151,6 @@ void CExifToolDlg::KeepSummary(const std::string& strSummary, const std::string&
 
 void CExifToolDlg::FocusOnList()
 {
-    if (!m_bCloseAfterRun)
+    if (!ClosingAfterRun())
         m_lstFiles.SetFocus();
 }

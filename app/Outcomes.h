@@ -1,8 +1,9 @@
 // What the last command did to each listed file, kept beside the list: a
 // small record per item, reached through the item's data (its record's
-// number plus 1, 0 for none), and the texts the list and the status line
-// show for it. It knows nothing of the list: the list asks it with an item's
-// data, and the dialog reads and writes that data on the list itself.
+// number plus 1, 0 for none), with the texts it keeps for them; what the
+// list and the status line show is worded in OutcomeText.h. It knows nothing
+// of the list: the list asks it with an item's data, and the dialog reads
+// and writes that data on the list itself.
 #pragma once
 
 #include "engine/FileJob.h"
@@ -61,6 +62,7 @@ public:
 
 private:
     std::uint32_t Keep(const std::string& text);
+    const std::string& ReasonOf(const ItemOutcome& record) const;
 
     // Records in blocks, so that a list of a million items grows without
     // copying them all; an item's data is its record's number plus 1.
@@ -69,6 +71,3 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_textIds;
 };
 
-// Why a file with nothing to correct has an Exif size entry that holds no
-// size, in the user's language; empty for any other file.
-std::string UnreadSizeText(const FileReport& report);

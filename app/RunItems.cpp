@@ -5,14 +5,14 @@
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
 #include "commands/DialogRun.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstring>
 
 RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mode)
 {
-    m_bCloseAfterRun = false;
-    m_bStopping = false;
+    m_stop = RunStop::None;
     CDialogRun run(*this, m_hWnd, mode);
     RunTally tally = run.Run(nFirst, nCount);
     KeepMeasurement(tally);
@@ -24,15 +24,21 @@ void CExifToolDlg::StopRun(bool bClose)
     if (!m_pRun)
         return;
     m_pRun->RequestStop();
-    m_bStopping = true;
+    // A close asked for once stays asked for.
     if (bClose)
-        m_bCloseAfterRun = true;
+        m_stop = RunStop::RunAndDialog;
+    else if (m_stop.load() == RunStop::None)
+        m_stop = RunStop::Run;
 }
 
 void CExifToolDlg::OnEndSession(BOOL bEnding)
 {
     if (!bEnding)
         return;
+    // Nobody is there to answer a box: each one up closes as Escape would,
+    // so that the handler that showed it goes on to its end, and none shows
+    // after this.
+    platform::EndBoxes();
     if (!IsRunning()) {
         EndDialog(IDCANCEL);
         return;

@@ -38,7 +38,7 @@ void ReadAll(Runner& runner, Sources& sources)
     };
     const bool whole = sources.Run(
         [&](Task&& task) {
-            if (runner.Stopped() || Interrupted())
+            if (runner.Stopped())
                 return false;
             auto item = std::make_unique<Item>();
             item->path = task.path;
@@ -52,7 +52,7 @@ void ReadAll(Runner& runner, Sources& sources)
             // At once where a worker has nothing to do.
             return batch.size() < kReaderBatch && !runner.WorkersIdle() ? true : publish();
         },
-        [&] { return publish() && !Interrupted(); });  // the input may keep us waiting
+        [&] { return publish() && !runner.Stopped(); });  // the input may keep us waiting
     // A NUL ends the list where it is: what came before it runs to its end.
     if (whole || sources.NulInList())
         publish();
@@ -113,8 +113,6 @@ RunEnd Deliver(Runner& runner, const Delivery& delivery)
         }
         if (runner.Finished())
             break;
-        if (!runner.Stopped() && Interrupted())
-            runner.Stop();
         if (runner.Stopped() && end == RunEnd::Finished)
             end = RunEnd::Interrupted;
         runner.WaitReady(std::chrono::milliseconds(100));
@@ -134,7 +132,7 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     runnerOptions.jobs = jobs != 0 ? jobs : kDefaultJobs;
     runnerOptions.shareJobs = jobs != 0 ? 0 : kShareJobs;
     runnerOptions.threadStart = KeepStopRequestsAway;
-    runnerOptions.interrupted = Interrupted;
+    runnerOptions.stopRequest = &StopRequestFlag();
     std::shared_ptr<Runner> runner;
     try {
         runner = std::make_shared<Runner>(runnerOptions, [&options](RunItem& item) { return RunOne(item, options); });
@@ -166,7 +164,7 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     }
     if (outOfMemory)
         return RunEnd::OutOfMemory;
-    if ((end == RunEnd::Finished || end == RunEnd::Interrupted) && Interrupted())
+    if ((end == RunEnd::Finished || end == RunEnd::Interrupted) && runner->StopRequested())
         return RunEnd::Interrupted;
     if (end == RunEnd::Finished && nulInList)
         return RunEnd::NulInList;

@@ -4,6 +4,8 @@
 // Windows.
 #pragma once
 
+#include <atomic>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -28,8 +30,8 @@ WriteStatus Write(Channel channel, const char* text, std::size_t size, long& err
 enum class StopRequest { None, Interrupt, Terminate, HangUp };
 
 // From here on a request to stop no longer ends the program: the first one is
-// kept (StopReason) and Interrupted() is true, and the run stops between
-// files, never between a file's two values. A later request cannot end the
+// kept (StopReason) and noted in StopRequestFlag, which the runner reads, and
+// the run stops between files, never between a file's two values. A later request cannot end the
 // program either. One the program was started ignoring (nohup) stays
 // ignored. A write to a closed pipe no longer ends the program.
 void CatchInterruptAndClosedPipes();
@@ -40,7 +42,9 @@ void KeepFileSizeLimitFromEnding();
 // from here a second request to stop ends the program at once (nothing is
 // half by then), so that a flush that takes long can be cut short.
 void EndOnASecondStop();
-bool Interrupted();
+// Nonzero once a request to stop has come. All the handler does is set it
+// (lock-free, so safe in a signal handler); the runner asks it.
+const std::atomic<int>& StopRequestFlag();
 StopRequest StopReason();
 // "Ctrl+C", "SIGTERM", ...: what the message names.
 const char* StopWords(StopRequest request);

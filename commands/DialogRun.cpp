@@ -81,14 +81,14 @@ CDialogRun::~CDialogRun() = default;
 
 void CDialogRun::RequestStop()
 {
-    if (m_pWorker)
-        m_pWorker->RequestStop();
+    if (m_pFileRun)
+        m_pFileRun->RequestStop();
 }
 
 void CDialogRun::WaitBetweenFiles()
 {
-    if (m_pWorker)
-        m_pWorker->WaitBetweenFiles();
+    if (m_pFileRun)
+        m_pFileRun->WaitBetweenFiles();
 }
 
 RunTally CDialogRun::Run(int nFirst, int nCount)
@@ -98,8 +98,8 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
     JobOptions options;
     options.mode = m_mode;
     options.written = &written;
-    m_pWorker = std::make_unique<CFileRun>(options);
-    CFileRun& run = *m_pWorker;
+    m_pFileRun = std::make_unique<CFileRun>(options);
+    CFileRun& run = *m_pFileRun;
     // However the run is left, its workers stop and are joined before what
     // they use goes (written, this run); left by an exception (a box that
     // throws, memory), what was written still reaches the disk.
@@ -109,7 +109,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
         const int unwinding = std::uncaught_exceptions();
         ~JoinOnLeaving()
         {
-            run.m_pWorker.reset();
+            run.m_pFileRun.reset();
             if (std::uncaught_exceptions() > unwinding) {
                 try {
                     written.Flush();
@@ -185,11 +185,11 @@ void CDialogRun::SupplyItem(int nIndex)
     // measured, and perhaps written, in its place.
     std::string strPath;
     if (!m_view.GetItemPath(nIndex, strPath))
-        m_pWorker->SupplyFailure(nIndex, Failure::OfFile(CFileException::fileNotFound, 0, std::string()));
+        m_pFileRun->SupplyFailure(nIndex, Failure::OfFile(CFileException::fileNotFound, 0, std::string()));
     else if (!platform::PathFitsLimit(strPath) || strPath.size() >= platform::kPathBufferSize)
-        m_pWorker->SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
+        m_pFileRun->SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
     else
-        m_pWorker->Supply(nIndex, std::move(strPath));
+        m_pFileRun->Supply(nIndex, std::move(strPath));
 }
 
 void CDialogRun::TakeResult(FileRunResult& result)
@@ -213,7 +213,7 @@ void CDialogRun::TakeResult(FileRunResult& result)
     }
     m_view.RecordOutcome(result.nIndex, report, strFailure);
     if (!report.messages.empty() && bAfterFailure) {
-        m_pWorker->Resume(result);
+        m_pFileRun->Resume(result);
     } else if (!report.messages.empty()) {
         // The boxes name no file: the status line names the one they are
         // about, in a run of any length (not the one a long run's last
@@ -237,7 +237,7 @@ void CDialogRun::TakeResult(FileRunResult& result)
                 else
                     run.Resume(shown);
             }
-        } resume{*m_pWorker, result};
+        } resume{*m_pFileRun, result};
         ShowJpegMessages(report.messages);
     }
     if (result.bMeasured) {

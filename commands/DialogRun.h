@@ -77,7 +77,7 @@ private:
     CRunView& m_view;
     platform::WindowHandle m_owner;
     JobMode m_mode;
-    std::unique_ptr<CFileRun> m_pWorker;
+    std::unique_ptr<CFileRun> m_pFileRun;
     RunTally m_tally;
     bool m_bShowing = false;  // the progress bar is up
     int m_nLastTaken = -1;    // the item of the last report taken

@@ -300,7 +300,13 @@ void Runner::WaitReady(std::chrono::milliseconds most)
 {
     Shared& s = *m_s;
     std::unique_lock<std::mutex> lock(s.mutex);
+    if (StopRequested())
+        StopLocked();
     s.result.wait_for(lock, most, [&] { return s.FrontReady() || s.Over(); });
+    // A request that came meanwhile: a front end that only waits for results
+    // (its workers asleep, its input blocked) still sees the run end.
+    if (StopRequested())
+        StopLocked();
 }
 
 bool Runner::Finished() const
@@ -309,7 +315,7 @@ bool Runner::Finished() const
     return m_s->Over();
 }
 
-bool Runner::Stopped() const { return m_stopped.load(); }
+bool Runner::Stopped() const { return m_stopped.load() || StopRequested(); }
 
 void Runner::StopLocked()
 {
@@ -434,13 +440,8 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
         std::size_t started = 0;
         for (; started < mine.size(); ++started) {
             RunSlot& slot = *mine[started];
-            if (m_options.interrupted) {
-                lock.unlock();
-                const bool interrupted = m_options.interrupted();
-                lock.lock();
-                if (interrupted)
-                    StopLocked();
-            }
+            if (StopRequested())
+                StopLocked();
             // Before each file, whatever this worker's batch: a stop, a hold
             // or a last file recorded meanwhile by any worker, and a job
             // running alone.

@@ -76,9 +76,11 @@ struct RunnerOptions {
     std::size_t batch = 16;
     // Runs on each worker before its first file.
     std::function<void()> threadStart;
-    // Asked before each file: true stops the run (a front end's request to
-    // stop that cannot call Stop itself, such as a signal's flag).
-    std::function<bool()> interrupted;
+    // A front end's request to stop where Stop cannot be called (a signal
+    // handler may only store to a lock-free atomic): nonzero stops the run.
+    // The runner reads it before each file and in WaitReady; Stopped() is
+    // true once it is set.
+    const std::atomic<int>* stopRequest = nullptr;
     // Called (from any thread) when the oldest result is ready, the run
     // holds, or the run is over: a front end that polls looks sooner.
     std::function<void()> wake;
@@ -117,7 +119,9 @@ public:
 
     // The run's one stop: no file starts after it.
     void Stop();
+    // Stopped, or asked to by the front end's request (options' stopRequest).
     bool Stopped() const;
+    bool StopRequested() const { return m_options.stopRequest && m_options.stopRequest->load() != 0; }
     // Lets files after a held one start again.
     void Release(std::uint64_t seq);
     // Memory ran out on the front end's side: stops the run, noted.

@@ -22,7 +22,7 @@ CDialog::~CDialog() = default;
 int CDialog::DoModal()
 {
     platform::UiBackend* ui = platform::GetUiBackend();
-    if (!ui)
+    if (!ui || ui->BoxesEnded())
         return IDCANCEL;
     // Without an explicit parent the main window owns it (none while the main
     // dialog itself starts); without an application object, the active window.

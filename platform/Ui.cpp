@@ -54,6 +54,18 @@ void UiBackend::PumpEvents(int maxWaitMs) { m_pWaiter->Wait(maxWaitMs); }
 
 void UiBackend::Wake() { m_pWaiter->Wake(); }
 
+void UiBackend::EndBoxes()
+{
+    m_bBoxesEnded = true;
+    CloseBoxes();
+}
+
+void EndBoxes()
+{
+    if (g_backend)
+        g_backend->EndBoxes();
+}
+
 void PumpEvents(int maxWaitMs)
 {
     if (g_backend) {
@@ -83,13 +95,18 @@ int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, UI
 {
     if (!g_backend)
         return IDOK;
+    // The program's boxes have OK alone, which is what Escape answers.
+    if (g_backend->BoxesEnded())
+        return IDOK;
     return g_backend->MessageBox(owner, text ? text : "",
                                  caption ? caption : GetAppDisplayName().c_str(), flags);
 }
 
 int RunOpenFileDialog(const OpenFileRequest& request, std::string& answer, std::size_t* fileOffset)
 {
-    return g_backend ? g_backend->OpenFiles(request, answer, fileOffset) : IDCANCEL;
+    if (!g_backend || g_backend->BoxesEnded())
+        return IDCANCEL;
+    return g_backend->OpenFiles(request, answer, fileOffset);
 }
 
 WindowHandle GetActiveWindow() { return g_backend ? g_backend->GetActiveWindow() : nullptr; }

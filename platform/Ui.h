@@ -94,9 +94,21 @@ public:
     // Ends the current or the next wait of PumpEvents; callable from any thread.
     virtual void Wake();
 
+    // The session ends (a signal, a logout): every box and modal dialog up
+    // closes as Escape would close it, and any shown after this is answered
+    // at once the same way, so that no handler waits for a user who is gone.
+    void EndBoxes();
+    bool BoxesEnded() const { return m_bBoxesEnded; }
+
+protected:
+    // The backend's part of EndBoxes: closes each box and modal dialog up
+    // but the main dialog, as Escape would. Called on the window's thread.
+    virtual void CloseBoxes() {}
+
 private:
     struct Waiter;
     Waiter* m_pWaiter = nullptr;  // the default's, made on first use
+    bool m_bBoxesEnded = false;
 };
 
 // Installs the backend; returns the previous one. Without one, boxes are
@@ -104,7 +116,11 @@ private:
 UiBackend* SetUiBackend(UiBackend* backend);
 UiBackend* GetUiBackend();
 
-// Message box; a null caption gives the application display name.
+// UiBackend::EndBoxes of the installed backend.
+void EndBoxes();
+
+// Message box; a null caption gives the application display name. Once the
+// boxes are ended, the answer Escape gives, without a box.
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags);
 WindowHandle GetActiveWindow();
 // UiBackend::PumpEvents and Wake of the installed backend; without one the

@@ -5,6 +5,7 @@
 #include "engine/Runner.h"
 #include "platform/files/Attributes.h"
 #include "platform/files/File.h"
+#include "platform/files/WrittenFiles.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
 #include "support/JpegMaker.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -297,6 +299,105 @@ TEST_F(Run, ExitDuringABoxStopsTheRunThenEnds)
     for (const RecordedBox& box : TakeBoxes())
         EXPECT_NE(box.text, "Finish Correcting!");
 }
+
+// The end of the session (a signal, a logout) while each kind of box is up:
+// the box closes as Escape would and none shows after it, the files in hand
+// finish whole, what was written is flushed, and the dialog ends.
+enum class BoxUp { JpegInCorrect, JpegInCheck, FileError, FinishCorrecting, CheckNumbers, About };
+
+class SessionEndsUnderABox : public Run, public ::testing::WithParamInterface<BoxUp> {
+protected:
+    void EndSession()
+    {
+        ended = true;
+        platform::Event event;
+        event.kind = platform::EventKind::EndSession;
+        event.ending = TRUE;
+        dlg.Dispatch(event);
+    }
+    bool ended = false;
+};
+
+TEST_P(SessionEndsUnderABox, TheBoxClosesTheFilesFinishWholeTheDialogEnds)
+{
+    const BoxUp kind = GetParam();
+    const Bytes stale = MakeExifJpeg(30, 20, 1, 1);
+    const Bytes right = MakeExifJpeg(30, 20, 30, 20);
+    const bool jpeg = kind == BoxUp::JpegInCorrect || kind == BoxUp::JpegInCheck;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i)
+        paths.push_back(List("f" + std::to_string(i) + ".jpg", i == 1 && jpeg ? kPng : stale));
+    if (kind == BoxUp::FileError)
+        std::remove(paths[1].c_str());
+    int flushes = 0;
+    platform::SetFlushedHook([&](long error) { flushes += error == 0; });
+    std::size_t boxesBefore = 0;
+    ui.onBox = [&](const RecordedBox& box) {
+        const bool up = kind == BoxUp::JpegInCorrect || kind == BoxUp::JpegInCheck ? box.caption == "JPEG Fatal Error"
+                      : kind == BoxUp::FinishCorrecting                          ? box.text == "Finish Correcting!"
+                                                                                 : true;
+        if (up && !ended) {
+            boxesBefore = ui.boxes.size();
+            EndSession();
+        }
+    };
+    ui.onModal = [&](CDialog& dialog) {
+        if (&dialog != &dlg)
+            EndSession();
+    };
+    switch (kind) {
+    case BoxUp::JpegInCorrect:
+    case BoxUp::FileError:
+    case BoxUp::FinishCorrecting: dlg.SendCommand(IDC_CORRECT); break;
+    case BoxUp::JpegInCheck:
+    case BoxUp::CheckNumbers:
+        dlg.m_lstFiles.SetCurSel(1);
+        dlg.SendCommand(IDC_FILE_LIST, LBN_SELCHANGE);
+        dlg.SendCommand(IDC_CHECK);
+        break;
+    case BoxUp::About: dlg.OnSysCommand(IDM_ABOUTBOX, 0); break;
+    }
+    platform::SetFlushedHook(nullptr);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ui.closeBoxesCalls, 1);
+    EXPECT_EQ(ui.endModalResults, std::vector<int>{IDCANCEL});
+    EXPECT_FALSE(dlg.IsRunning());
+    // None after the one the end came under ("Setjmp error!", Check's numbers, ...).
+    EXPECT_EQ(ui.boxes.size(), boxesBefore);
+    EXPECT_EQ(platform::ShowMessageBox(kMain, "later", nullptr, MB_OK), IDOK);
+    EXPECT_EQ(ui.boxes.size(), boxesBefore);
+    switch (kind) {
+    case BoxUp::JpegInCorrect:
+    case BoxUp::FileError:
+        EXPECT_EQ(ReadFileBytes(paths[0]), right);
+        LaterFiles(paths, 1, stale, right);
+        EXPECT_GE(flushes, 1);
+        break;
+    case BoxUp::FinishCorrecting:
+        for (const std::string& path : paths)
+            EXPECT_EQ(ReadFileBytes(path), right) << path;
+        EXPECT_GE(flushes, 1);
+        break;
+    default:
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(ReadFileBytes(paths[i]), i == 1 && jpeg ? kPng : stale) << paths[i];
+        }
+        break;
+    }
+}
+
+std::string BoxUpName(const ::testing::TestParamInfo<BoxUp>& info)
+{
+    static const char* const names[] = {"JpegInCorrect", "JpegInCheck", "FileError",
+                                        "FinishCorrecting", "CheckNumbers", "About"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, SessionEndsUnderABox,
+                         ::testing::Values(BoxUp::JpegInCorrect, BoxUp::JpegInCheck, BoxUp::FileError,
+                                           BoxUp::FinishCorrecting, BoxUp::CheckNumbers, BoxUp::About),
+                         BoxUpName);
 
 // A box that throws (memory, the backend) leaves the run by an exception:
 // nothing new starts while it unwinds, the workers are joined before what

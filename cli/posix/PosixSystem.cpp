@@ -117,7 +117,7 @@ void KeepFileSizeLimitFromEnding()
 
 void EndOnASecondStop() { g_endOnASecond.store(true); }
 
-bool Interrupted() { return g_stopSignal.load() != 0; }
+const std::atomic<int>& StopRequestFlag() { return g_stopSignal; }
 
 StopRequest StopReason()
 {

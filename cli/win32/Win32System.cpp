@@ -161,7 +161,7 @@ void KeepFileSizeLimitFromEnding() {}
 
 void EndOnASecondStop() { g_endOnASecond.store(true); }
 
-bool Interrupted() { return g_stop.load() != 0; }
+const std::atomic<int>& StopRequestFlag() { return g_stop; }
 
 StopRequest StopReason() { return static_cast<StopRequest>(g_stop.load()); }
 

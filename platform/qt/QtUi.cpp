@@ -6,8 +6,10 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/Handles.h"
 #include "platform/qt/Icons.h"
+#include "platform/WinApp.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -120,6 +122,31 @@ int QtUi::MessageBox(WindowHandle owner, const char* text, const char* caption, 
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     RunNested(box, ownerWidget);
     return IDOK;
+}
+
+void QtUi::CloseBoxes()
+{
+    // The innermost first, each as Escape closes it: a box by its Escape
+    // button, a dialog of the program by its Cancel command, the open-file
+    // dialog rejected. The main dialog is the caller's to end.
+    const std::vector<QPointer<QWidget>> windows = m_windows;
+    const CWnd* main = AfxGetMainWnd();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QWidget* window = *it;
+        if (!window)
+            continue;
+        if (DialogWindow* dialog = FindDialogWindow(Handle(window))) {
+            if (&dialog->Dialog() != main && !dialog->Ended())
+                dialog->Dialog().SendCommand(IDCANCEL);
+        } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            if (QAbstractButton* escape = box->escapeButton())
+                escape->click();
+            else
+                box->reject();
+        } else if (auto* other = qobject_cast<QDialog*>(window)) {
+            other->reject();
+        }
+    }
 }
 
 WindowHandle QtUi::GetActiveWindow()

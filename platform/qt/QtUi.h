@@ -49,6 +49,9 @@ public:
     void PumpEvents(int maxWaitMs) override;
     void Wake() override;
 
+protected:
+    void CloseBoxes() override;
+
     // The live top-level window behind a handle, or null.
     QWidget* FindWindow(WindowHandle window) const;
 

@@ -332,6 +332,16 @@ INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         dialog.Dispatch(event);
         SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 0);
         return TRUE;
+    case WM_CLOSE:
+        // A dialog kept disabled under a box cannot be closed by its user:
+        // the system is closing the program (a task manager, a service
+        // stop), which ends it as the session's end does. Otherwise the
+        // dialog's own handling (its Cancel).
+        if (IsWindowEnabled(hwnd))
+            return FALSE;
+        event.kind = EventKind::EndSession;
+        event.ending = TRUE;
+        return dialog.Dispatch(event) ? TRUE : FALSE;
     case WM_HELP:
         // F1: the dialog's table first, then the application's (ID_HELP).
         if (!dialog.SendCommand(ID_HELP))

@@ -2,6 +2,9 @@
 #include "platform/win32/Win32Dialog.h"
 
 #include "platform/Dialog.h"
+#include "platform/WinApp.h"
+
+#include <cwchar>
 
 namespace platform::win32 {
 
@@ -45,6 +48,25 @@ void Win32Ui::Wake()
 int Win32Ui::MessageBox(WindowHandle owner, const char* text, const char* caption, UINT flags)
 {
     return MessageBoxW(Hwnd(owner), Widen(text).c_str(), Widen(caption).c_str(), flags);
+}
+
+void Win32Ui::CloseBoxes()
+{
+    // Every box and dialog of this thread but the main dialog: a box, a
+    // dialog of the program and the open-file dialog each take WM_CLOSE as
+    // Escape (their Cancel). Posted, so that each closes from its own loop.
+    const CWnd* main = AfxGetMainWnd();
+    const HWND keep = main ? Hwnd(main->m_hWnd) : nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM keepParam) -> BOOL {
+            wchar_t name[16] = {};
+            if (window != reinterpret_cast<HWND>(keepParam) && IsWindowVisible(window)
+                && GetClassNameW(window, name, 16) > 0 && std::wcscmp(name, L"#32770") == 0)
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(keep));
 }
 
 WindowHandle Win32Ui::GetActiveWindow() { return Handle(::GetActiveWindow()); }

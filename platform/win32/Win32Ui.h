@@ -42,6 +42,9 @@ public:
     void PumpEvents(int maxWaitMs) override;
     void Wake() override;
 
+protected:
+    void CloseBoxes() override;
+
 private:
     HINSTANCE m_instance;
     HANDLE m_wake;  // an auto-reset event that ends PumpEvents' wait

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         marker.erase(0, 7);
     auto hold = [marker](const char*) {
         std::ofstream(marker) << "held\n";
-        for (int waited = 0; !cli::Interrupted() && waited < 60000; ++waited)
+        for (int waited = 0; cli::StopRequestFlag().load() == 0 && waited < 60000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     if (atRecord)

@@ -27,6 +27,11 @@ int RecordingUi::MessageBox(platform::WindowHandle owner, const char* text, cons
 int RecordingUi::RunModal(CDialog& dialog, platform::WindowHandle)
 {
     dialog.OnInitDialog();
+    if (onModal)
+        onModal(dialog);
+    // Closed as Escape would once the boxes were ended while it was up.
+    if (BoxesEnded())
+        return IDCANCEL;
     return dialog.GetModalResult() == -1 ? IDCANCEL : dialog.GetModalResult();
 }
 

@@ -45,8 +45,13 @@ public:
     platform::WindowHandle activeWindow = nullptr;
     std::function<void(const RecordedBox&)> onBox;  // runs while the "box" is up
     std::function<void()> onPump;  // runs while a command waits for its worker
+    std::function<void(CDialog&)> onModal;  // runs while a modal dialog is up
+    int closeBoxesCalls = 0;  // how often the boxes up were closed as Escape would
     std::vector<int> endModalResults;
     std::vector<platform::OpenFileRequest> openFileRequests;
+
+protected:
+    void CloseBoxes() override { ++closeBoxesCalls; }
 
 private:
     platform::UiBackend* m_previous;

@@ -16,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -238,5 +240,77 @@ TEST(Program, EverySignalStopsTheRunBetweenFilesAndEndsTheProgram)
                 EXPECT_EQ(now, stale) << path;
         }
         EXPECT_GE(nCorrected, 1);
+    }
+}
+
+namespace {
+
+// Clicks "ExifTag Correct"; at the first box the signal comes, and the box is
+// left for the program to close. A box after it is noted and dismissed.
+int g_signal = 0;
+QPointer<QTimer> g_later;  // looks for a box after it, until the program has ended
+void CorrectThenSignalUnderTheBox(QWidget* w)
+{
+    uitest::WhenBoxShown([](QMessageBox* box) {
+        g_session->boxes.push_back(box->text().toStdString());
+        g_later = uitest::WhenShown([](QWidget* window) { return qobject_cast<QMessageBox*>(window) != nullptr; },
+                                    [](QWidget* window) {
+                                        auto* later = static_cast<QMessageBox*>(window);
+                                        g_session->boxes.push_back("after: " + later->text().toStdString());
+                                        uitest::Dismiss(later);
+                                    });
+        kill(getpid(), g_signal);
+    });
+    Click(w, IDC_CORRECT);
+    g_session->ran = true;
+}
+
+}  // namespace
+
+// A signal (a logout, a service stop, a terminal that goes, Ctrl+C) while a
+// box is up, at the end of a run ("Finish Correcting!") and in the middle of
+// one (the JPEG library's): the box closes by itself, no other shows, the
+// files are whole and the program ends.
+TEST(Program, EverySignalUnderABoxClosesItAndEndsTheProgram)
+{
+    for (const bool midRun : {false, true}) {
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(sig) + (midRun ? " mid-run" : " at the end"));
+            TempDir dir;
+            const Bytes stale = MakeExifJpeg(30, 20, 1, 1);
+            const Bytes right = MakeExifJpeg(30, 20, 30, 20);
+            const Bytes png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+            std::vector<std::string> files;
+            for (int i = 0; i < 4; ++i)
+                files.push_back(dir.Write("f" + std::to_string(i) + ".jpg", midRun && i == 1 ? png : stale));
+            std::signal(sig, SIG_DFL);
+            g_signal = sig;
+            Session session;
+            session.drive = CorrectThenSignalUnderTheBox;
+            g_session = &session;
+            std::vector<std::string> args = {"quorvale"};
+            args.insert(args.end(), files.begin(), files.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            QuorvaleMain(static_cast<int>(args.size()), argv.data());
+            delete g_later;
+            g_session = nullptr;
+
+            EXPECT_TRUE(session.ran);
+            ASSERT_EQ(session.boxes.size(), 1u);
+            EXPECT_EQ(session.boxes[0], midRun ? "Not a JPEG file: starts with 0x89 0x50" : "Finish Correcting!");
+            EXPECT_EQ(ReadFileBytes(files[0]), right);
+            for (std::size_t i = 1; i < files.size(); ++i) {
+                const Bytes now = ReadFileBytes(files[i]);
+                if (midRun && i == 1)
+                    EXPECT_EQ(now, png);
+                else if (midRun)
+                    EXPECT_TRUE(now == stale || now == right) << files[i];  // whole, done or not begun
+                else
+                    EXPECT_EQ(now, right) << files[i];
+            }
+        }
     }
 }
