@@ -168,7 +168,7 @@ int RunUndo(const Options& options)
     bool unreadable = false;
     // Newest first: the journals by their last run, each from its end.
     const std::vector<std::string> journals = NewestFirst(options.paths);
-    for (auto it = journals.begin(); it != journals.end() && !Interrupted(); ++it) {
+    for (auto it = journals.begin(); it != journals.end() && StopRequestFlag().load() == 0; ++it) {
         const std::string& name = *it;
         std::unique_ptr<engine::CJournalReader> reader;
         try {
@@ -186,7 +186,7 @@ int RunUndo(const Options& options)
         bool headerNext = false;
         std::uint64_t lineFromEnd = 0;
         for (;;) {
-            if (Interrupted() || (journal && journal->Failed()))
+            if (StopRequestFlag().load() != 0 || (journal && journal->Failed()))
                 break;
             engine::CJournalReader::Line kind;
             try {
