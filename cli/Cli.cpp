@@ -148,15 +148,8 @@ int Run(const std::vector<std::string>& args)
     // Nothing is corrected without its record: a journal that cannot be
     // opened stops the run before it starts.
     std::unique_ptr<engine::CJournal> journal;
-    if (!options.journalPath.empty()) {
-        try {
-            journal = OpenJournal(options.journalPath);
-        } catch (...) {
-            Say("quorvale-cli: cannot write the journal " + options.journalPath + ": " +
-                FailureText(CurrentFailure()) + "\n");
-            return kExitFailed;
-        }
-    }
+    if (!OpenRunJournal(options.journalPath, journal))
+        return kExitFailed;
 
     std::unique_ptr<PathList> list;
     if (!options.listPath.empty()) {
@@ -237,13 +230,7 @@ int Run(const std::vector<std::string>& args)
 
     // What was written reaches the disk before the summary, and before the
     // lines still held here, say it is done.
-    std::string flushFailure;
-    EndOnASecondStop();
-    try {
-        written.Flush();
-    } catch (...) {
-        flushFailure = FailureText(CurrentFailure());
-    }
+    const std::string flushFailure = FlushWritten(written);
     if (out.Status() == WriteStatus::Written)
         out.Flush();
 

@@ -133,6 +133,30 @@ std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path)
     return std::make_unique<engine::CJournal>(path.c_str(), header);
 }
 
+bool OpenRunJournal(const std::string& path, std::unique_ptr<engine::CJournal>& journal)
+{
+    if (path.empty())
+        return true;
+    try {
+        journal = OpenJournal(path);
+    } catch (...) {
+        Say("quorvale-cli: cannot write the journal " + path + ": " + FailureText(CurrentFailure()) + "\n");
+        return false;
+    }
+    return true;
+}
+
+std::string FlushWritten(CWrittenFiles& written)
+{
+    EndOnASecondStop();
+    try {
+        written.Flush();
+    } catch (...) {
+        return FailureText(CurrentFailure());
+    }
+    return std::string();
+}
+
 std::string JournalFailureText(engine::CJournal& journal)
 {
     try {
@@ -147,15 +171,8 @@ int RunUndo(const Options& options)
 {
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<engine::CJournal> journal;
-    if (!options.journalPath.empty()) {
-        try {
-            journal = OpenJournal(options.journalPath);
-        } catch (...) {
-            Say("quorvale-cli: cannot write the journal " + options.journalPath + ": " +
-                FailureText(CurrentFailure()) + "\n");
-            return kExitFailed;
-        }
-    }
+    if (!OpenRunJournal(options.journalPath, journal))
+        return kExitFailed;
     CWrittenFiles written;
     UndoOptions undo;
     undo.keepModified = options.keepModified;
@@ -233,12 +250,7 @@ int RunUndo(const Options& options)
         }
     }
 
-    std::string flushFailure;
-    try {
-        written.Flush();
-    } catch (...) {
-        flushFailure = FailureText(CurrentFailure());
-    }
+    const std::string flushFailure = FlushWritten(written);
     if (out.Status() == WriteStatus::Written)
         out.Flush();
 

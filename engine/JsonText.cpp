@@ -4,10 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at text[i], or 0: no overlong
-// forms, no surrogates, nothing past U+10FFFF (as Python decodes it).
 std::size_t Utf8Length(const std::string& text, std::size_t i)
 {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -40,6 +36,8 @@ std::size_t Utf8Length(const std::string& text, std::size_t i)
             return 0;
     return n;
 }
+
+namespace {
 
 std::string Hex2(unsigned byte)
 {

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// The length of the valid UTF-8 sequence at text[i], or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF (as Python decodes it).
+std::size_t Utf8Length(const std::string& text, std::size_t i);
+
 // With its quotes.
 std::string JsonString(const std::string& bytes);
 
