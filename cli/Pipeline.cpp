@@ -44,8 +44,10 @@ void ReadAll(Runner& runner, Sources& sources)
             item->path = task.path;
             item->ready = task.ready;
             // The same file named twice (dup/f.jpg, ./dup/f.jpg, a link) is
-            // run once at a time.
-            if (!task.ready)
+            // run once at a time; a walked file is keyed as listed.
+            if (task.identified)
+                item->key = FileKey(task.listed);
+            else if (!task.ready)
                 item->key = FileKey(task.path);
             item->task = std::move(task);
             batch.push_back(std::move(item));

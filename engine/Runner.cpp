@@ -29,6 +29,11 @@ std::string FileKey(const std::string& path)
     CFileIdentity identity;
     if (!platform::GetPathIdentity(path, identity))
         return std::string();
+    return FileKey(identity);
+}
+
+std::string FileKey(const CFileIdentity& identity)
+{
     return std::to_string(identity.volume) + ":" + std::to_string(identity.index);
 }
 

@@ -14,6 +14,8 @@
 // later waits); and a file the job ran is never dropped from the results.
 #pragma once
 
+#include "platform/files/File.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -160,3 +162,5 @@ private:
 // index on Windows), or empty when its status cannot be had (the runner then
 // keys the item by its path, and the job reports what it meets).
 std::string FileKey(const std::string& path);
+// The same key from an identity already had (a walk's listing).
+std::string FileKey(const CFileIdentity& identity);

@@ -17,7 +17,7 @@ struct SizeEntry {
         Type,      // a type that holds no whole number
         Count,     // a count of 0, or values that do not fit the field
         Negative,  // a signed type holding a value below 0 (value)
-        Narrow,    // a size, but its type cannot hold the frame's (FitsFrame)
+        Narrow,    // a size, but its type cannot hold the frame's (FitsSizeEntry)
     };
     Fault fault = Fault::Type;
     std::uint16_t type = 0;

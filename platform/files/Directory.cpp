@@ -74,10 +74,7 @@ bool WalkJpegFiles(const std::string& folder, bool followLinks, const JpegWalk& 
                 if (walk.link && !walk.link(current.path))
                     return false;
             } else if (walk.foundListed) {
-                CFileIdentity listed;
-                listed.volume = current.entry.volume;
-                listed.index = current.entry.index;
-                if (!walk.foundListed(current.path, current.entry.identified ? &listed : nullptr))
+                if (!walk.foundListed(current.path, current.entry.identified ? &current.entry.identity : nullptr))
                     return false;
             } else if (walk.found && !walk.found(current.path)) {
                 return false;

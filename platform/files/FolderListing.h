@@ -20,8 +20,7 @@ struct Entry {
     // Device and inode as listed (of the link's target for a link); not
     // known where the listing does not give them (Windows).
     bool identified = false;
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
+    CFileIdentity identity;
 };
 
 // Device (volume) and inode (file index) of the folders read so far.

@@ -13,6 +13,18 @@
 
 namespace platform {
 
+namespace {
+
+CFileIdentity IdentityOf(const struct stat& st)
+{
+    CFileIdentity identity;
+    identity.volume = static_cast<std::uint64_t>(st.st_dev);
+    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    return identity;
+}
+
+}  // namespace
+
 PathKind GetPathKind(const std::string& path)
 {
     struct stat st;
@@ -28,8 +40,7 @@ bool GetPathIdentity(const std::string& path, CFileIdentity& identity)
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return false;
-    identity.volume = static_cast<std::uint64_t>(st.st_dev);
-    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    identity = IdentityOf(st);
     return true;
 }
 
@@ -59,15 +70,15 @@ bool ReadFolder(const std::string& path, bool, const Entry* listed, FolderIds& s
         close(fd);
         return fail(err);
     }
+    const CFileIdentity folder = IdentityOf(st);
     // The path is looked up again: a folder on it swapped for a link since
     // it was listed would lead out of the tree.
-    if (listed && listed->identified
-        && (listed->volume != static_cast<std::uint64_t>(st.st_dev) || listed->index != static_cast<std::uint64_t>(st.st_ino))) {
+    if (listed && listed->identified && listed->identity != folder) {
         swapped = true;
         close(fd);
         return true;
     }
-    if (!seen.insert({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}).second) {
+    if (!seen.insert({folder.volume, folder.index}).second) {
         close(fd);
         return true;
     }
@@ -81,8 +92,9 @@ bool ReadFolder(const std::string& path, bool, const Entry* listed, FolderIds& s
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        // The entry's own type spares a stat for most names; a link, or a
-        // file system that does not tell, is looked at and through.
+        // The entry's own type spares a stat for the files that are no JPEG
+        // files; a link, or a file system that does not tell, is looked at
+        // and through.
         unsigned char type = entry->d_type;
         bool link = type == DT_LNK;
         if (type == DT_REG && !IsJpegName(name))
@@ -106,8 +118,7 @@ bool ReadFolder(const std::string& path, bool, const Entry* listed, FolderIds& s
         taken.name = name;
         taken.link = link;
         taken.identified = true;
-        taken.volume = static_cast<std::uint64_t>(target.st_dev);
-        taken.index = static_cast<std::uint64_t>(target.st_ino);
+        taken.identity = IdentityOf(target);
         if (type == DT_DIR) {
             taken.folder = true;
             entries.push_back(std::move(taken));
