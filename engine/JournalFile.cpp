@@ -41,7 +41,6 @@ void CJournal::Record(const JournalRecord& record)
         m_flushing = false;
         if (error) {
             m_error = error;
-            m_failed.store(true);
         } else {
             m_durable = upTo;
         }

@@ -7,7 +7,6 @@
 #include "engine/Journal.h"
 #include "platform/files/AppendFile.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -27,21 +26,24 @@ public:
     // written without its record.
     void Record(const JournalRecord& record) override;
 
-    bool Failed() const { return m_failed.load(); }
+    bool Failed() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_error != nullptr;
+    }
     // Throws the failure, when there was one.
     void RethrowFailure();
     const std::string& GetFilePath() const { return m_file.GetFilePath(); }
 
 private:
     CAppendFile m_file;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_done;
     std::string m_pending;          // records not yet written
     std::uint64_t m_queued = 0;     // records handed in
     std::uint64_t m_durable = 0;    // of them, on the disk
     bool m_flushing = false;        // a thread writes and flushes now
     std::exception_ptr m_error;     // the first failure
-    std::atomic<bool> m_failed{false};
 };
 
 }  // namespace engine
