@@ -29,7 +29,7 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jo
 bash scripts/asan-session.sh build-asan
 
 # The threads under ThreadSanitizer: the runner's, the command line's pipeline's
-# and the dialog run's tests (only those, which is where the threads are).
+# and the list pass's tests (only those, which is where the threads are).
 cmake -S . -B build-tsan -DQUORVALE_WERROR=ON -DQUORVALE_SANITIZE=thread
 cmake --build build-tsan -j"$jobs" --target quorvale_tests quorvale_cli_tests
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Runner|Run|WayOn|Pipeline)\.'

@@ -1,7 +1,7 @@
 #include "app/ExifToolDlg.h"
 #include "res/Strings.h"
 #include "commands/CurrentFile.h"
-#include "commands/DialogRun.h"
+#include "commands/ListPass.h"
 #include "commands/FailureBox.h"
 #include "platform/ErrorReport.h"
 #include "res/resource.h"
@@ -14,9 +14,9 @@ void CExifToolDlg::OnCheck()
         return;
     const int nIndex = m_lstFiles.GetCurSel();
     // After Check's last box the focus is on the list, on the item checked.
-    RunTally tally;
+    PassTally tally;
     try {
-        tally = RunItems(nIndex, 1, JobMode::Check);
+        tally = PassOverItems(nIndex, 1, JobMode::Check);
     } catch (...) {
         // What truly escapes the run (memory before it began): the
         // framework's report.

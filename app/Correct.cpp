@@ -3,7 +3,7 @@
 // reported in that order): the per-file job measures, decides and writes. The run ends at the first file error, or where the
 // user stops it, between two files.
 #include "app/ExifToolDlg.h"
-#include "commands/DialogRun.h"
+#include "commands/ListPass.h"
 #include "commands/FailureBox.h"
 #include "platform/ErrorReport.h"
 
@@ -16,11 +16,11 @@ void CExifToolDlg::OnExifTagCorrect()
         return;
     }
     const int nCount = m_lstFiles.GetCount();
-    const RunTally tally = RunItems(0, nCount, JobMode::Correct);
+    const PassTally tally = PassOverItems(0, nCount, JobMode::Correct);
     std::string strFailedPath;
     if (tally.failure && tally.nFailedIndex >= 0)
         m_lstFiles.GetText(tally.nFailedIndex, strFailedPath);
-    KeepSummary(CDialogRun::Summary(tally), strFailedPath);
+    KeepSummary(CListPass::Summary(tally), strFailedPath);
 
     if (tally.failure) {
         // The item that stopped the run is put in front of the user, marked

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct RunTally;
+struct PassTally;
 
 class CExifToolDlg : public CDialog, public CExifFacade, private CRunView {
 public:
@@ -61,7 +61,7 @@ public:
     BOOL PreTranslateKey(UINT nChar, BOOL bShift) override;
 
     // True while a command runs (its files on the worker, its boxes up).
-    bool IsRunning() const { return m_pRun != nullptr; }
+    bool IsRunning() const { return m_pPass != nullptr; }
     // True once the running command has been asked to stop; safe to ask
     // from any thread (a test's hook on the worker does).
     bool IsStopping() const { return m_stop.load() != RunStop::None; }
@@ -72,13 +72,13 @@ protected:
 
 private:
     // Measures, and for a correction corrects, nCount items from nFirst on
-    // (commands/DialogRun), then mirrors the last file measured into the
+    // (commands/ListPass), then mirrors the last file measured into the
     // record and the globals. Nothing else can start meanwhile.
-    RunTally RunItems(int nFirst, int nCount, JobMode mode);
+    PassTally PassOverItems(int nFirst, int nCount, JobMode mode);
     // Asks a run to stop, and with bClose the dialog to close after it.
     void StopRun(bool bClose);
     // The record and the globals, copied from the run's last measured file.
-    void KeepMeasurement(RunTally& tally);
+    void KeepMeasurement(PassTally& tally);
 
     // What a run touches of the dialog.
     bool GetItemPath(int nIndex, std::string& strPath) const override;
@@ -86,7 +86,7 @@ private:
     void ShowStatus(const std::string& text, const std::string& path) override;
     void ShowProgress(int nDone, int nTotal) override;
     void HideProgress() override;
-    void SetRunning(CDialogRun* pRun, bool bCorrecting) override;
+    void SetRunning(CListPass* pPass, bool bCorrecting) override;
 
     // The status line: the selected item's outcome, or with none selected
     // the last run's summary, so that it never describes an item that is gone.
@@ -120,7 +120,7 @@ private:
     bool m_bDeleteAllOn = true;
     bool m_bDropsOn = false;  // as last told to the platform
 
-    CDialogRun* m_pRun = nullptr;
+    CListPass* m_pPass = nullptr;
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
     // The running command's one stop: none, the run's, or the run's and then
     // the dialog's. Written on the dialog's thread only; atomic for

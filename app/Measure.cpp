@@ -1,13 +1,13 @@
-// Check's step, through the run object: one list item's file measured by
+// Check's step, through the list pass: one list item's file measured by
 // the per-file job, the library's boxes shown, the item's outcome kept, the
 // record mirrored, and a failure shown in its box.
 #include "app/ExifToolDlg.h"
-#include "commands/DialogRun.h"
+#include "commands/ListPass.h"
 #include "commands/FailureBox.h"
 
 void CExifToolDlg::MeasureListItem(int nIndex)
 {
-    const RunTally tally = RunItems(nIndex, 1, JobMode::Check);
+    const PassTally tally = PassOverItems(nIndex, 1, JobMode::Check);
     if (tally.failure)
         ShowFailureBox(m_hWnd, tally.failure);
 }

@@ -36,7 +36,7 @@ void CExifToolDlg::ShowProgress(int nDone, int nTotal)
 
 void CExifToolDlg::HideProgress() { m_prgRun.ShowWindow(SW_HIDE); }
 
-void CExifToolDlg::SetRunning(CDialogRun* pRun, bool bCorrecting)
+void CExifToolDlg::SetRunning(CListPass* pPass, bool bCorrecting)
 {
     // The correction's button reads "Stop" while its run goes on.
     if (bCorrecting && !m_bCorrecting) {
@@ -45,7 +45,7 @@ void CExifToolDlg::SetRunning(CDialogRun* pRun, bool bCorrecting)
     } else if (!bCorrecting && m_bCorrecting) {
         m_btnCorrect.SetWindowText(m_strCorrectCaption.c_str());
     }
-    m_pRun = pRun;
+    m_pPass = pPass;
     m_bCorrecting = bCorrecting;
     UpdateEnabling();
 }

@@ -89,7 +89,7 @@ void BM_PlainLoop(benchmark::State& state, const char* kind)
     });
 }
 
-void BM_DialogRun(benchmark::State& state, const char* kind)
+void BM_ListPass(benchmark::State& state, const char* kind)
 {
     const Files& files = g_files.at(kind);
     RecordingUi ui;
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     for (const char* kind : {"small", "camera"}) {
         benchmark::RegisterBenchmark((std::string("plain_loop/") + kind).c_str(), BM_PlainLoop, kind)
             ->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("dialog_run/") + kind).c_str(), BM_DialogRun, kind)
+        benchmark::RegisterBenchmark((std::string("list_pass/") + kind).c_str(), BM_ListPass, kind)
             ->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("outcome_memory/1000000", BM_OutcomeMemory)->Iterations(1);

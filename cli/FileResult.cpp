@@ -80,7 +80,7 @@ std::string FailureText(const Failure& failure)
     return "unexpected error";
 }
 
-FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed)
+FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed)
 {
     FileResult result;
     result.path = path;

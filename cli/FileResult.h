@@ -45,7 +45,7 @@ struct FileResult {
 // listed: a walk's file as its folder's listing identified it; one opened
 // that is another is skipped as a link when its path is one now, else
 // failed as changed.
-FileResult RunFile(const std::string& path, Origin origin, const JobOptions& options,
+FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions& options,
                    const CFileIdentity* listed = nullptr);
 
 // A folder that -r could not read.

@@ -75,11 +75,11 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
     runner->Close();
 }
 
-RunStep RunOne(RunItem& runItem, const JobOptions& options)
+RunStep WorkOnItem(RunItem& runItem, const JobOptions& options)
 {
     Item& item = static_cast<Item&>(runItem);
     try {
-        item.task.result = RunFile(item.task.path, item.task.origin, options,
+        item.task.result = ResultOfFile(item.task.path, item.task.origin, options,
                                    item.task.identified ? &item.task.listed : nullptr);
     } catch (...) {
         item.task.result = FileResult();
@@ -137,7 +137,7 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     runnerOptions.stopRequest = &StopRequestFlag();
     std::shared_ptr<Runner> runner;
     try {
-        runner = std::make_shared<Runner>(runnerOptions, [&options](RunItem& item) { return RunOne(item, options); });
+        runner = std::make_shared<Runner>(runnerOptions, [&options](RunItem& item) { return WorkOnItem(item, options); });
     } catch (...) {
         return RunEnd::OutOfMemory;  // memory, or no thread to be had
     }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class CDialogRun;
+class CListPass;
 
 class CRunView {
 public:
@@ -23,7 +23,7 @@ public:
     virtual void HideProgress() = 0;
     // The run that is up (null: none), and whether it is a correction, whose
     // button then reads "Stop".
-    virtual void SetRunning(CDialogRun* pRun, bool bCorrecting) = 0;
+    virtual void SetRunning(CListPass* pPass, bool bCorrecting) = 0;
 
 protected:
     ~CRunView() = default;

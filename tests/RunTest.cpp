@@ -1,7 +1,7 @@
 // A command's run as the user follows it: every measured item's outcome, the
 // status line, the next-problem key, Stop and Exit during a run, its
 // progress, and no command started inside a running one.
-#include "commands/DialogRun.h"
+#include "commands/ListPass.h"
 #include "engine/Runner.h"
 #include "platform/files/Attributes.h"
 #include "platform/files/File.h"
@@ -49,9 +49,9 @@ class TestClock {
 public:
     TestClock()
     {
-        SetRunClock([this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(m_ms.load())); });
+        SetPassClock([this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(m_ms.load())); });
     }
-    ~TestClock() { SetRunClock(nullptr); }
+    ~TestClock() { SetPassClock(nullptr); }
     void Advance(std::chrono::milliseconds by) { m_ms += by.count(); }
 
 private:

@@ -31,7 +31,7 @@ std::map<std::string, cli::FileResult> RunWalk(const std::vector<std::string>& p
     sources.Run([&](cli::Task&& task) {
         const cli::FileResult result =
             task.ready ? task.result
-                       : cli::RunFile(task.path, task.origin, job, task.identified ? &task.listed : nullptr);
+                       : cli::ResultOfFile(task.path, task.origin, job, task.identified ? &task.listed : nullptr);
         EXPECT_EQ(results.count(task.path), 0u) << "reached twice: " << task.path;
         results[task.path] = result;
         return true;

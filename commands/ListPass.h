@@ -1,4 +1,4 @@
-// A command's run over list items, as the dialog follows it: the runner's
+// One pass of a command over list items, as the dialog follows it: the runner's
 // workers measure and correct, this thread feeds them the items' paths,
 // takes each file's report back in list order, shows the JPEG library's boxes in that
 // order, keeps the tally, shows the progress of a long run, and keeps every
@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-class CFileRun;
+class CFileDriver;
 
 // The clock a run's progress goes by: the steady clock, or (set) the tests'
 // own, so that whether a run is long is theirs to say, not the machine's.
-using RunClock = std::function<std::chrono::steady_clock::time_point()>;
-void SetRunClock(RunClock clock);
-struct FileRunResult;
+using PassClock = std::function<std::chrono::steady_clock::time_point()>;
+void SetPassClock(PassClock clock);
+struct ItemReport;
 
 // What a run did: its reports counted by outcome, how it ended, and the last
 // file it measured (what the dialog's record and globals then mirror).
-struct RunTally {
+struct PassTally {
     std::array<int, static_cast<std::size_t>(Outcome::Failed) + 1> counts{};  // by Outcome
     int nDone = 0;
     int nFirst = 0;  // the run's first item
@@ -48,17 +48,17 @@ struct RunTally {
     std::unique_ptr<CExifImage> lastImage;
 };
 
-class CDialogRun {
+class CListPass {
 public:
     // owner: the dialog, which owns the boxes that must block it.
-    CDialogRun(CRunView& view, platform::WindowHandle owner, JobMode mode);
-    ~CDialogRun();
-    CDialogRun(const CDialogRun&) = delete;
-    CDialogRun& operator=(const CDialogRun&) = delete;
+    CListPass(CRunView& view, platform::WindowHandle owner, JobMode mode);
+    ~CListPass();
+    CListPass(const CListPass&) = delete;
+    CListPass& operator=(const CListPass&) = delete;
 
     // Measures, and for a correction corrects, nCount items from nFirst on,
     // keeping the window answering meanwhile.
-    RunTally Run(int nFirst, int nCount);
+    PassTally Run(int nFirst, int nCount);
 
     // Stops before the next file.
     void RequestStop();
@@ -66,19 +66,19 @@ public:
     void WaitBetweenFiles();
 
     // The status line after a run.
-    static std::string Summary(const RunTally& tally);
+    static std::string Summary(const PassTally& tally);
 
 private:
     void SupplyItem(int nIndex);
-    void TakeResult(FileRunResult& result);
+    void TakeResult(ItemReport& result);
     void ShowProgress(int nIndex);
     void ShowJpegMessages(const std::vector<JpegMessage>& messages);
 
     CRunView& m_view;
     platform::WindowHandle m_owner;
     JobMode m_mode;
-    std::unique_ptr<CFileRun> m_pFileRun;
-    RunTally m_tally;
+    std::unique_ptr<CFileDriver> m_pDriver;
+    PassTally m_tally;
     bool m_bShowing = false;  // the progress bar is up
     int m_nLastTaken = -1;    // the item of the last report taken
 };

@@ -1,8 +1,8 @@
-#include "commands/DialogRun.h"
+#include "commands/ListPass.h"
 
 #include "res/Strings.h"
 #include "commands/FailureBox.h"
-#include "commands/FileRun.h"
+#include "commands/FileDriver.h"
 #include "engine/Numbers.h"
 #include "platform/files/FileException.h"
 #include "platform/files/Paths.h"
@@ -24,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 // progress, redrawn at most this often.
 constexpr auto kQuietRun = std::chrono::milliseconds(300);
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
-RunClock& ClockHook()
+PassClock& ClockHook()
 {
-    static RunClock hook;
+    static PassClock hook;
     return hook;
 }
 
@@ -63,53 +63,53 @@ Failure FlushWhilePumping(CWrittenFiles& written)
 
 // The item's place in the run, from 1; the files done so far for an item
 // before the run's first.
-int OrdinalInRun(const RunTally& tally, int nIndex)
+int OrdinalInRun(const PassTally& tally, int nIndex)
 {
     return nIndex >= tally.nFirst ? nIndex - tally.nFirst + 1 : tally.nDone;
 }
 
 }  // namespace
 
-void SetRunClock(RunClock clock) { ClockHook() = std::move(clock); }
+void SetPassClock(PassClock clock) { ClockHook() = std::move(clock); }
 
-CDialogRun::CDialogRun(CRunView& view, platform::WindowHandle owner, JobMode mode)
+CListPass::CListPass(CRunView& view, platform::WindowHandle owner, JobMode mode)
     : m_view(view), m_owner(owner), m_mode(mode)
 {
 }
 
-CDialogRun::~CDialogRun() = default;
+CListPass::~CListPass() = default;
 
-void CDialogRun::RequestStop()
+void CListPass::RequestStop()
 {
-    if (m_pFileRun)
-        m_pFileRun->RequestStop();
+    if (m_pDriver)
+        m_pDriver->RequestStop();
 }
 
-void CDialogRun::WaitBetweenFiles()
+void CListPass::WaitBetweenFiles()
 {
-    if (m_pFileRun)
-        m_pFileRun->WaitBetweenFiles();
+    if (m_pDriver)
+        m_pDriver->WaitBetweenFiles();
 }
 
-RunTally CDialogRun::Run(int nFirst, int nCount)
+PassTally CListPass::Run(int nFirst, int nCount)
 {
     // Declared before the workers, which note each file they write here.
     CWrittenFiles written;
     JobOptions options;
     options.mode = m_mode;
     options.written = &written;
-    m_pFileRun = std::make_unique<CFileRun>(options);
-    CFileRun& run = *m_pFileRun;
+    m_pDriver = std::make_unique<CFileDriver>(options);
+    CFileDriver& run = *m_pDriver;
     // However the run is left, its workers stop and are joined before what
     // they use goes (written, this run); left by an exception (a box that
     // throws, memory), what was written still reaches the disk.
     struct JoinOnLeaving {
-        CDialogRun& run;
+        CListPass& run;
         CWrittenFiles& written;
         const int unwinding = std::uncaught_exceptions();
         ~JoinOnLeaving()
         {
-            run.m_pFileRun.reset();
+            run.m_pDriver.reset();
             if (std::uncaught_exceptions() > unwinding) {
                 try {
                     written.Flush();
@@ -123,7 +123,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
     m_view.HideProgress();  // until the run has taken a while
     m_view.SetRunning(this, m_mode == JobMode::Correct);
     struct EndOnLeaving {
-        CDialogRun& run;
+        CListPass& run;
         ~EndOnLeaving()
         {
             run.m_view.HideProgress();
@@ -131,7 +131,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
         }
     } end{*this};
 
-    m_tally = RunTally();
+    m_tally = PassTally();
     m_tally.nFirst = nFirst;
     m_tally.nTotal = nCount;
     m_bShowing = false;
@@ -145,7 +145,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
             SupplyItem(nNext++);
         if (nNext >= nEnd)
             run.NoMorePaths();
-        for (FileRunResult& result : run.TakeResults())
+        for (ItemReport& result : run.TakeResults())
             TakeResult(result);
         if (run.Finished())
             break;
@@ -177,7 +177,7 @@ RunTally CDialogRun::Run(int nFirst, int nCount)
     return std::move(m_tally);
 }
 
-void CDialogRun::SupplyItem(int nIndex)
+void CListPass::SupplyItem(int nIndex)
 {
     // A path longer than the platform's file calls take is refused as an
     // invalid name rather than cut short, which could name another file; an
@@ -185,14 +185,14 @@ void CDialogRun::SupplyItem(int nIndex)
     // measured, and perhaps written, in its place.
     std::string strPath;
     if (!m_view.GetItemPath(nIndex, strPath))
-        m_pFileRun->SupplyFailure(nIndex, Failure::OfFile(CFileException::fileNotFound, 0, std::string()));
+        m_pDriver->SupplyFailure(nIndex, Failure::OfFile(CFileException::fileNotFound, 0, std::string()));
     else if (!platform::PathFitsLimit(strPath) || strPath.size() >= platform::kPathBufferSize)
-        m_pFileRun->SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
+        m_pDriver->SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
     else
-        m_pFileRun->Supply(nIndex, std::move(strPath));
+        m_pDriver->Supply(nIndex, std::move(strPath));
 }
 
-void CDialogRun::TakeResult(FileRunResult& result)
+void CListPass::TakeResult(ItemReport& result)
 {
     FileReport& report = result.report;
     m_nLastTaken = result.nIndex;
@@ -213,7 +213,7 @@ void CDialogRun::TakeResult(FileRunResult& result)
     }
     m_view.RecordOutcome(result.nIndex, report, strFailure);
     if (!report.messages.empty() && bAfterFailure) {
-        m_pFileRun->Resume(result);
+        m_pDriver->Resume(result);
     } else if (!report.messages.empty()) {
         // The boxes name no file: the status line names the one they are
         // about, in a run of any length (not the one a long run's last
@@ -227,8 +227,8 @@ void CDialogRun::TakeResult(FileRunResult& result)
         // Left by an exception, the run stops instead: nothing new starts
         // while the stack unwinds.
         struct ResumeOnLeaving {
-            CFileRun& run;
-            const FileRunResult& shown;
+            CFileDriver& run;
+            const ItemReport& shown;
             const int unwinding = std::uncaught_exceptions();
             ~ResumeOnLeaving()
             {
@@ -237,7 +237,7 @@ void CDialogRun::TakeResult(FileRunResult& result)
                 else
                     run.Resume(shown);
             }
-        } resume{*m_pFileRun, result};
+        } resume{*m_pDriver, result};
         ShowJpegMessages(report.messages);
     }
     if (result.bMeasured) {
@@ -247,7 +247,7 @@ void CDialogRun::TakeResult(FileRunResult& result)
     }
 }
 
-void CDialogRun::ShowProgress(int nIndex)
+void CListPass::ShowProgress(int nIndex)
 {
     std::string strPath;
     if (nIndex >= 0)
@@ -258,7 +258,7 @@ void CDialogRun::ShowProgress(int nIndex)
     m_view.ShowProgress(m_tally.nDone, m_tally.nTotal);
 }
 
-void CDialogRun::ShowJpegMessages(const std::vector<JpegMessage>& messages)
+void CListPass::ShowJpegMessages(const std::vector<JpegMessage>& messages)
 {
     for (const JpegMessage& message : messages) {
         if (message.kind == JpegMessage::Warning) {
@@ -276,7 +276,7 @@ void CDialogRun::ShowJpegMessages(const std::vector<JpegMessage>& messages)
     }
 }
 
-std::string CDialogRun::Summary(const RunTally& tally)
+std::string CListPass::Summary(const PassTally& tally)
 {
     auto count = [&](Outcome o) { return tally.counts[static_cast<std::size_t>(o)]; };
     const int nNothing = count(Outcome::NoExif) + count(Outcome::NoSizeTags) + count(Outcome::NoFrame);

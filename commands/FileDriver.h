@@ -22,7 +22,7 @@
 #include <vector>
 
 // One file's report, with the item it came from.
-struct FileRunResult {
+struct ItemReport {
     int nIndex = 0;
     std::string strPath;
     bool bMeasured = false;  // false: the item's path could not be had
@@ -30,14 +30,14 @@ struct FileRunResult {
     std::uint64_t seq = 0;   // its place in the run (what Resume lets go)
 };
 
-class CFileRun {
+class CFileDriver {
 public:
-    using Result = FileRunResult;
+    using Result = ItemReport;
 
-    explicit CFileRun(const JobOptions& options);
-    ~CFileRun();  // stops and waits for the workers
-    CFileRun(const CFileRun&) = delete;
-    CFileRun& operator=(const CFileRun&) = delete;
+    explicit CFileDriver(const JobOptions& options);
+    ~CFileDriver();  // stops and waits for the workers
+    CFileDriver(const CFileDriver&) = delete;
+    CFileDriver& operator=(const CFileDriver&) = delete;
 
     // The dialog's thread feeds the run while it wants more paths.
     bool WantsPaths() const;

@@ -1,8 +1,8 @@
-#include "commands/FileRun.h"
+#include "commands/FileDriver.h"
 
 #include "platform/Ui.h"
 
-struct CFileRun::Item : RunItem {
+struct CFileDriver::Item : RunItem {
     int nIndex = 0;
     bool bMeasured = false;
     FileReport report;
@@ -17,7 +17,7 @@ JobOptions KeepingImages(JobOptions options)
     return options;
 }
 
-RunnerOptions DialogRunner()
+RunnerOptions DriverOptions()
 {
     RunnerOptions options;
     options.jobs = kDefaultJobs;
@@ -33,27 +33,27 @@ RunnerOptions DialogRunner()
 
 }  // namespace
 
-CFileRun::CFileRun(const JobOptions& options)
-    : m_options(KeepingImages(options)), m_runner(DialogRunner(), [this](RunItem& item) { return Work(item); })
+CFileDriver::CFileDriver(const JobOptions& options)
+    : m_options(KeepingImages(options)), m_runner(DriverOptions(), [this](RunItem& item) { return Work(item); })
 {
 }
 
-CFileRun::~CFileRun()
+CFileDriver::~CFileDriver()
 {
     m_runner.Stop();
     m_runner.Join();
 }
 
-bool CFileRun::WantsPaths() const { return m_runner.HasRoom(); }
+bool CFileDriver::WantsPaths() const { return m_runner.HasRoom(); }
 
-void CFileRun::Add(std::unique_ptr<Item> item)
+void CFileDriver::Add(std::unique_ptr<Item> item)
 {
     std::vector<RunItemPtr> batch;
     batch.push_back(std::move(item));
     m_runner.Add(batch, false);
 }
 
-void CFileRun::Supply(int nIndex, std::string strPath)
+void CFileDriver::Supply(int nIndex, std::string strPath)
 {
     auto item = std::make_unique<Item>();
     item->nIndex = nIndex;
@@ -63,7 +63,7 @@ void CFileRun::Supply(int nIndex, std::string strPath)
     Add(std::move(item));
 }
 
-void CFileRun::SupplyFailure(int nIndex, Failure failure)
+void CFileDriver::SupplyFailure(int nIndex, Failure failure)
 {
     auto item = std::make_unique<Item>();
     item->nIndex = nIndex;
@@ -75,9 +75,9 @@ void CFileRun::SupplyFailure(int nIndex, Failure failure)
     m_runner.Close();  // a file error ends the run
 }
 
-void CFileRun::NoMorePaths() { m_runner.Close(); }
+void CFileDriver::NoMorePaths() { m_runner.Close(); }
 
-std::unique_ptr<CExifImage> CFileRun::TakeLastImage()
+std::unique_ptr<CExifImage> CFileDriver::TakeLastImage()
 {
     if (!m_runner.Finished())
         return nullptr;
@@ -85,7 +85,7 @@ std::unique_ptr<CExifImage> CFileRun::TakeLastImage()
     return std::move(m_pLastImage);
 }
 
-std::vector<CFileRun::Result> CFileRun::TakeResults()
+std::vector<CFileDriver::Result> CFileDriver::TakeResults()
 {
     std::vector<Result> taken;
     for (RunItemPtr& runItem : m_runner.Take()) {
@@ -102,15 +102,15 @@ std::vector<CFileRun::Result> CFileRun::TakeResults()
     return taken;
 }
 
-void CFileRun::Resume(const Result& shown) { m_runner.Release(shown.seq); }
+void CFileDriver::Resume(const Result& shown) { m_runner.Release(shown.seq); }
 
-void CFileRun::RequestStop() { m_runner.Stop(); }
+void CFileDriver::RequestStop() { m_runner.Stop(); }
 
-void CFileRun::WaitBetweenFiles() { m_runner.WaitBetweenFiles(); }
+void CFileDriver::WaitBetweenFiles() { m_runner.WaitBetweenFiles(); }
 
-bool CFileRun::Finished() const { return m_runner.Finished(); }
+bool CFileDriver::Finished() const { return m_runner.Finished(); }
 
-RunStep CFileRun::Work(RunItem& runItem)
+RunStep CFileDriver::Work(RunItem& runItem)
 {
     Item& item = static_cast<Item&>(runItem);
     item.bMeasured = true;

@@ -1,29 +1,29 @@
-// The dialog's side of a command's run: it starts the run object, which
+// The dialog's side of a command's run: it starts a list pass, which
 // reaches the dialog only through CRunView, then mirrors the last file the
-// run measured into the record and the globals once. Stopping, and the end
+// pass measured into the record and the globals once. Stopping, and the end
 // of a session, go to the run that is up.
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
-#include "commands/DialogRun.h"
+#include "commands/ListPass.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstring>
 
-RunTally CExifToolDlg::RunItems(int nFirst, int nCount, JobMode mode)
+PassTally CExifToolDlg::PassOverItems(int nFirst, int nCount, JobMode mode)
 {
     m_stop = RunStop::None;
-    CDialogRun run(*this, m_hWnd, mode);
-    RunTally tally = run.Run(nFirst, nCount);
+    CListPass pass(*this, m_hWnd, mode);
+    PassTally tally = pass.Run(nFirst, nCount);
     KeepMeasurement(tally);
     return tally;
 }
 
 void CExifToolDlg::StopRun(bool bClose)
 {
-    if (!m_pRun)
+    if (!m_pPass)
         return;
-    m_pRun->RequestStop();
+    m_pPass->RequestStop();
     // A close asked for once stays asked for.
     if (bClose)
         m_stop = RunStop::RunAndDialog;
@@ -46,14 +46,14 @@ void CExifToolDlg::OnEndSession(BOOL bEnding)
     // The program may end as soon as this returns: the file in hand is
     // finished first, so that none is left half corrected.
     StopRun(true);
-    m_pRun->WaitBetweenFiles();
+    m_pPass->WaitBetweenFiles();
 }
 
 // The record (m_n*) and the globals (g_*) are a mirror, copied here once
 // after each run from the last file it measured: the path, the record
 // cleared and then set from that file alone, and the image of the last file
 // the run opened. The item's outcome (m_outcomes) is what the program reads.
-void CExifToolDlg::KeepMeasurement(RunTally& tally)
+void CExifToolDlg::KeepMeasurement(PassTally& tally)
 {
     if (tally.bMeasured) {
         const std::string& strPath = tally.strLastPath;
