@@ -37,7 +37,7 @@ std::string CauseText(const Failure& e)
     case CFileException::badPath: return "invalid path";
     case CFileException::tooManyOpenFiles: return "too many open files";
     case CFileException::accessDenied: return "access denied";
-    case CFileException::invalidFile: return "not a regular file";
+    case CFileException::notRegularFile: return "not a regular file";
     case CFileException::hardIO: return "input/output error";
     case CFileException::diskFull: return "disk full";
     default: return "file error " + std::to_string(e.cause);
@@ -55,7 +55,7 @@ Verdict SkippedOrFailed(const std::string& path, Origin origin, const Failure& f
 {
     // What is not a regular file is passed over, as a folder is; the open
     // refused it without waiting on it.
-    if (failure.IsFile(CFileException::invalidFile)) {
+    if (failure.IsFile(CFileException::notRegularFile)) {
         reason = "not a regular file";
         return Verdict::Skipped;
     }

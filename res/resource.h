@@ -23,6 +23,8 @@
 #define IDS_MEMORY_EXCEPTION 61872
 // A file found changed since it was measured, which is given nothing.
 #define IDS_FILE_CHANGED 61873
+// A pipe, device or socket named where a file was expected, left unread.
+#define IDS_FILE_NOT_REGULAR 61874
 // The About box's caption and button, set as it opens, in the user's language.
 #define IDS_ABOUT_CAPTION 240
 #define IDS_ABOUT_OK 241

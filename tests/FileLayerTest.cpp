@@ -29,8 +29,8 @@ TEST(FileLayer, OpenCauses)
         {"through a file", file + "/a.jpg", CFileException::badPath},
         {"name too long", dir.path() + "/" + std::string(300, 'x'), CFileException::badPath},
         {"folder", dir.path(), CFileException::accessDenied},
-        {"FIFO, without hanging", fifo, CFileException::invalidFile},
-        {"device", "/dev/zero", CFileException::invalidFile},
+        {"FIFO, without hanging", fifo, CFileException::notRegularFile},
+        {"device", "/dev/zero", CFileException::notRegularFile},
         {"empty path", "", CFileException::fileNotFound},
     };
     for (const Case& c : cases) {

@@ -382,6 +382,6 @@ TEST_F(FileList, AFifoArgumentIsListedAndReportedWhenTheRunReachesIt)
     started.OnInitDialog();
     EXPECT_EQ(started.m_lstFiles.Items(), std::vector<std::string>{fifo});
     started.SendCommand(IDC_CORRECT);
-    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("一不合法檔案代碼與 " + fifo + " 有關聯.", MB_OK | MB_ICONERROR)});
+    EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(fifo + " 不是一般檔案 (管道、裝置或通訊端); 未讀取任何內容.", MB_OK | MB_ICONERROR)});
 }
 #endif

@@ -183,7 +183,7 @@ TEST_F(HostileInput, PathsThatAreNotOrdinaryFiles)
     } cases[] = {
         {"directory", [&] { ASSERT_TRUE(std::filesystem::create_directory(a)); }, "存取 " + a + " 遭受拒絕."},
 #ifndef _WIN32
-        {"FIFO", [&] { ASSERT_EQ(mkfifo(a.c_str(), 0644), 0); }, "一不合法檔案代碼與 " + a + " 有關聯."},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(a.c_str(), 0644), 0); }, a + " 不是一般檔案 (管道、裝置或通訊端); 未讀取任何內容."},
 #endif
         {"missing file", [] {}, "沒有找到 " + a + " ."},
         {"file another program holds open",

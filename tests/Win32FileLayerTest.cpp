@@ -33,7 +33,7 @@ TEST(Win32FileLayer, OpenCauses)
         {"bad character", dir.path() + "\\a<b.jpg", CFileException::badPath},
         {"not UTF-8", dir.path() + "\\\xff.jpg", CFileException::badPath},
         {"folder", dir.path(), CFileException::accessDenied},
-        {"device", "NUL", CFileException::invalidFile},
+        {"device", "NUL", CFileException::notRegularFile},
     };
     for (const Case& c : cases) {
         for (unsigned flags : {CFile::modeRead, CFile::modeReadWrite}) {

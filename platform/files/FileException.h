@@ -25,6 +25,9 @@ public:
         // Not a system error: the file is not as it was measured (replaced,
         // cut, lengthened, rewritten) and nothing was written into it.
         changedSinceMeasured = 15,
+        // Not a system error: the path names a pipe, a device or a socket,
+        // which the open refused without reading it.
+        notRegularFile = 16,
     };
 
     CFileException(int cause, long osError, std::string fileName)

@@ -73,6 +73,10 @@ using platform::posix::CauseFromErrno;
 // A missing file whose folder is missing too is a bad path, not a missing file.
 int OpenCause(int err, const char* path)
 {
+    // An open that finds no device behind the name was given a socket or a
+    // device node: no file of data.
+    if (err == ENXIO || err == ENODEV)
+        return CFileException::notRegularFile;
     if (err != ENOENT)
         return CauseFromErrno(err);
     std::string folder(path);
@@ -162,7 +166,7 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(-1), m_strFilePath(plat
     }
     if (!S_ISREG(st.stx_mode)) {
         close(fd);
-        ThrowCause(S_ISDIR(st.stx_mode) ? CFileException::accessDenied : CFileException::invalidFile,
+        ThrowCause(S_ISDIR(st.stx_mode) ? CFileException::accessDenied : CFileException::notRegularFile,
                    S_ISDIR(st.stx_mode) ? EISDIR : ENXIO, path);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -183,7 +183,7 @@ CFile::CFile(const char* path, unsigned flags) : m_hFile(kClosed), m_strFilePath
     // files on a disk are opened, as on the other platforms.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        Throw(ERROR_BAD_DEV_TYPE, path);
+        throw CFileException(CFileException::notRegularFile, static_cast<long>(ERROR_BAD_DEV_TYPE), path);
     }
     // Length, identity and time in the one query.
     BY_HANDLE_FILE_INFORMATION info;
