@@ -37,21 +37,29 @@ void CExifToolDlg::AddStartPaths()
 
 void CExifToolDlg::AddGivenPaths(const std::vector<std::string>& given, bool bListMissing)
 {
-    std::vector<std::string> paths;
+    struct Given {
+        std::string path;
+        std::string under;  // the folder a walk found it under
+    };
+    std::vector<Given> paths;
     for (const std::string& strPath : given) {
         switch (platform::GetPathKind(strPath)) {
         case platform::PathKind::File:
-            paths.push_back(strPath);
+            paths.push_back({strPath, std::string()});
             break;
-        case platform::PathKind::Folder:
-            platform::FindJpegFiles(strPath, paths);
+        case platform::PathKind::Folder: {
+            std::vector<std::string> found;
+            platform::FindJpegFiles(strPath, found);
+            for (std::string& strFound : found)
+                paths.push_back({std::move(strFound), strPath});
             break;
+        }
         case platform::PathKind::Missing:
         case platform::PathKind::Other:
             // Named, not found among others: reported when a command reaches
             // it (a FIFO, device or socket as not a regular file).
             if (bListMissing)
-                paths.push_back(strPath);
+                paths.push_back({strPath, std::string()});
             break;
         }
     }
@@ -59,12 +67,12 @@ void CExifToolDlg::AddGivenPaths(const std::vector<std::string>& given, bool bLi
     // In the list's own order a path comes before every path that begins
     // with it, so none of the given files keeps another out; of two that
     // differ in letter case only, the one given first is listed.
-    std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
-        return platform::CompareNoCase(a, b) < 0;
+    std::stable_sort(paths.begin(), paths.end(), [](const Given& a, const Given& b) {
+        return platform::CompareNoCase(a.path, b.path) < 0;
     });
     m_lstFiles.SetRedraw(FALSE);  // the list is drawn once, with all of them
-    for (const std::string& strPath : paths)
-        AddFilePath(strPath);
+    for (const Given& path : paths)
+        AddFilePath(path.path, path.under);
     m_lstFiles.SetRedraw(TRUE);
     EnableForList();
 }

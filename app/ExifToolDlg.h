@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct PassTally;
@@ -82,6 +83,7 @@ private:
 
     // What a run touches of the dialog.
     bool GetItemPath(int nIndex, std::string& strPath) const override;
+    std::string GetFoundUnder(int nIndex) const override;
     void RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText) override;
     void ShowStatus(const std::string& text, const std::string& path) override;
     void ShowProgress(int nDone, int nTotal) override;
@@ -99,7 +101,9 @@ private:
 
     // The one rule by which the dialog's answer, a drop and the program's
     // arguments add a path.
-    void AddFilePath(const std::string& strPath);
+    // strUnder: the folder a walk found the file under (empty for a file
+    // named itself). False when the list already held the path.
+    bool AddFilePath(const std::string& strPath, const std::string& strUnder = std::string());
     // A drop's and the arguments' rule on top of it: a file whatever its
     // name, a folder by the JPEG files under it, all sorted before adding. A
     // name of nothing is listed when bListMissing says so (an argument, as a
@@ -119,6 +123,10 @@ private:
     bool m_bCorrectOn = true;
     bool m_bDeleteAllOn = true;
     bool m_bDropsOn = false;  // as last told to the platform
+
+    // The folder each listed file a walk found was found under: a command
+    // takes such a file only as a walk from there would find it then.
+    std::unordered_map<std::string, std::string> m_foundUnder;
 
     CListPass* m_pPass = nullptr;
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"

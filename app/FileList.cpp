@@ -49,12 +49,16 @@ void CExifToolDlg::OnAddFile()
     EnableForList();
 }
 
-void CExifToolDlg::AddFilePath(const std::string& strPath)
+bool CExifToolDlg::AddFilePath(const std::string& strPath, const std::string& strUnder)
 {
     // Not when a listed path begins with it, letter case aside: that covers
     // the same file chosen twice.
-    if (m_lstFiles.FindString(-1, strPath.c_str()) == LB_ERR)
-        m_lstFiles.AddString(strPath.c_str());
+    if (m_lstFiles.FindString(-1, strPath.c_str()) != LB_ERR)
+        return false;
+    m_lstFiles.AddString(strPath.c_str());
+    if (!strUnder.empty())
+        m_foundUnder[strPath] = strUnder;
+    return true;
 }
 
 void CExifToolDlg::EnableForList()
@@ -72,6 +76,7 @@ void CExifToolDlg::OnDeleteAll()
         return;
     m_lstFiles.ResetContent();
     m_outcomes.Clear();
+    m_foundUnder.clear();
     KeepSummary(std::string(), std::string());
     m_bDeleteAllOn = false;
     m_bCorrectOn = false;
@@ -101,6 +106,7 @@ int CExifToolDlg::OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT /*nIndex*/)
         std::string strPath;
         m_lstFiles.GetText(nSelected, strPath);
         m_lstFiles.DeleteString(nSelected);
+        m_foundUnder.erase(strPath);
         if (!m_strSummaryPath.empty() && strPath == m_strSummaryPath)
             KeepSummary(std::string(), std::string());
         ShowSelectedOutcome();

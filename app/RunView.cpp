@@ -10,6 +10,15 @@ bool CExifToolDlg::GetItemPath(int nIndex, std::string& strPath) const
     return m_lstFiles.GetText(nIndex, strPath) != LB_ERR;
 }
 
+std::string CExifToolDlg::GetFoundUnder(int nIndex) const
+{
+    std::string strPath;
+    if (m_lstFiles.GetText(nIndex, strPath) == LB_ERR)
+        return std::string();
+    const auto found = m_foundUnder.find(strPath);
+    return found == m_foundUnder.end() ? std::string() : found->second;
+}
+
 void CExifToolDlg::RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText)
 {
     if (nIndex < 0 || nIndex >= m_lstFiles.GetCount())

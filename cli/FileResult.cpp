@@ -38,6 +38,7 @@ std::string CauseText(const Failure& e)
     case CFileException::tooManyOpenFiles: return "too many open files";
     case CFileException::accessDenied: return "access denied";
     case CFileException::notRegularFile: return "not a regular file";
+    case CFileException::reachedThroughLink: return "reached through a link";
     case CFileException::hardIO: return "input/output error";
     case CFileException::diskFull: return "disk full";
     default: return "file error " + std::to_string(e.cause);

@@ -4,6 +4,8 @@
 
 struct CFileDriver::Item : RunItem {
     int nIndex = 0;
+    bool bListed = false;
+    CFileIdentity listed;
     bool bMeasured = false;
     FileReport report;
 };
@@ -53,10 +55,13 @@ void CFileDriver::Add(std::unique_ptr<Item> item)
     m_runner.Add(batch, false);
 }
 
-void CFileDriver::Supply(int nIndex, std::string strPath)
+void CFileDriver::Supply(int nIndex, std::string strPath, const CFileIdentity* listed)
 {
     auto item = std::make_unique<Item>();
     item->nIndex = nIndex;
+    item->bListed = listed != nullptr;
+    if (listed)
+        item->listed = *listed;
     // The same file listed under two names is run once at a time.
     item->key = FileKey(strPath);
     item->path = std::move(strPath);
@@ -114,7 +119,7 @@ RunStep CFileDriver::Work(RunItem& runItem)
 {
     Item& item = static_cast<Item&>(runItem);
     item.bMeasured = true;
-    item.report = RunFileJob(item.path.c_str(), m_options);
+    item.report = RunFileJob(item.path.c_str(), m_options, item.bListed ? &item.listed : nullptr);
     if (item.report.image) {
         // The image of a file earlier in the list is let go here.
         std::unique_ptr<CExifImage> image = std::move(item.report.image);

@@ -41,7 +41,9 @@ public:
 
     // The dialog's thread feeds the run while it wants more paths.
     bool WantsPaths() const;
-    void Supply(int nIndex, std::string strPath);
+    // listed, when not null, is the file the path must still name when it
+    // is opened (found under a folder without a link just now).
+    void Supply(int nIndex, std::string strPath, const CFileIdentity* listed = nullptr);
     // An item that fails before it is measured (its path cannot be had):
     // nothing after it is asked for.
     void SupplyFailure(int nIndex, Failure failure);

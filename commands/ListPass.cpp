@@ -6,6 +6,7 @@
 #include "engine/Numbers.h"
 #include "platform/files/FileException.h"
 #include "platform/files/Paths.h"
+#include "platform/files/Reach.h"
 #include "res/Strings.h"
 #include "res/resource.h"
 
@@ -189,7 +190,32 @@ void CListPass::SupplyItem(int nIndex)
     else if (!platform::PathFitsLimit(strPath) || strPath.size() >= platform::kPathBufferSize)
         m_pDriver->SupplyFailure(nIndex, Failure::OfFile(CFileException::badPath, ENAMETOOLONG, strPath));
     else
+        SupplyPath(nIndex, std::move(strPath));
+}
+
+void CListPass::SupplyPath(int nIndex, std::string strPath)
+{
+    // A file its folder gave is taken only as a walk would find it now,
+    // with no link on the way from that folder: a folder or the file swapped
+    // for a link since it was listed is never followed, and the open must
+    // find the very file looked at here.
+    const std::string strUnder = m_view.GetFoundUnder(nIndex);
+    if (strUnder.empty()) {
         m_pDriver->Supply(nIndex, std::move(strPath));
+        return;
+    }
+    CFileIdentity identity;
+    switch (platform::ReachUnder(strUnder, strPath, identity)) {
+    case platform::Reach::File:
+        m_pDriver->Supply(nIndex, std::move(strPath), &identity);
+        break;
+    case platform::Reach::Link:
+        m_pDriver->SupplyFailure(nIndex, Failure::OfFile(CFileException::reachedThroughLink, 0, strPath));
+        break;
+    case platform::Reach::None:
+        m_pDriver->Supply(nIndex, std::move(strPath));  // the open says what is there
+        break;
+    }
 }
 
 void CListPass::TakeResult(ItemReport& result)

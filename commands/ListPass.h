@@ -70,6 +70,7 @@ public:
 
 private:
     void SupplyItem(int nIndex);
+    void SupplyPath(int nIndex, std::string strPath);
     void TakeResult(ItemReport& result);
     void ShowProgress(int nIndex);
     void ShowJpegMessages(const std::vector<JpegMessage>& messages);

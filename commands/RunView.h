@@ -13,6 +13,9 @@ class CRunView {
 public:
     // The item's path; false when it cannot be had.
     virtual bool GetItemPath(int nIndex, std::string& strPath) const = 0;
+    // The folder the item's file was found under by a walk (a folder
+    // dropped or given); empty for a file named itself.
+    virtual std::string GetFoundUnder(int nIndex) const = 0;
     // What the run found for the item; failureText is the text of the box
     // that ended the run, for a failure.
     virtual void RecordOutcome(int nIndex, const FileReport& report, const std::string& failureText) = 0;

@@ -10,12 +10,13 @@ namespace platform {
 
 std::string FormatFileError(const CFileException& e)
 {
-    const int cause = (e.m_cause >= 0 && e.m_cause <= CFileException::notRegularFile)
+    const int cause = (e.m_cause >= 0 && e.m_cause <= CFileException::reachedThroughLink)
                           ? e.m_cause
                           : CFileException::genericException;
     const char* pattern = cause == CFileException::changedSinceMeasured ? LoadResString(IDS_FILE_CHANGED)
-                          : cause == CFileException::notRegularFile
-                              ? LoadResString(IDS_FILE_NOT_REGULAR)
+                          : cause == CFileException::notRegularFile   ? LoadResString(IDS_FILE_NOT_REGULAR)
+                          : cause == CFileException::reachedThroughLink
+                              ? LoadResString(IDS_FILE_THROUGH_LINK)
                               : LoadResString(IDS_FILE_CAUSE_BASE + static_cast<unsigned>(cause));
     const std::string name = e.m_strFileName.empty() ? LoadResString(IDS_UNNAMED_FILE)
                                                      : e.m_strFileName;

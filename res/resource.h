@@ -25,6 +25,8 @@
 #define IDS_FILE_CHANGED 61873
 // A pipe, device or socket named where a file was expected, left unread.
 #define IDS_FILE_NOT_REGULAR 61874
+// A file a folder gave, now reached through a link, left alone.
+#define IDS_FILE_THROUGH_LINK 61875
 // The About box's caption and button, set as it opens, in the user's language.
 #define IDS_ABOUT_CAPTION 240
 #define IDS_ABOUT_OK 241

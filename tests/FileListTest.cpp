@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -383,5 +384,67 @@ TEST_F(FileList, AFifoArgumentIsListedAndReportedWhenTheRunReachesIt)
     EXPECT_EQ(started.m_lstFiles.Items(), std::vector<std::string>{fifo});
     started.SendCommand(IDC_CORRECT);
     EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(fifo + " 不是一般檔案 (管道、裝置或通訊端); 未讀取任何內容.", MB_OK | MB_ICONERROR)});
+}
+#endif
+
+#ifndef _WIN32
+// A file a dropped folder gave is taken only as a walk from that folder
+// would find it when the command reaches it: a folder or the file swapped
+// for a link since is never followed, while a file saved anew in its place
+// (another inode, no link) is the file there now.
+TEST_F(FileList, AFolderOrFileOfADroppedFolderSwappedForALinkIsNotFollowed)
+{
+    namespace fs = std::filesystem;
+    const Bytes stale = MakeExifJpeg(40, 30, 1, 1);
+    const Bytes right = MakeExifJpeg(40, 30, 40, 30);
+    struct Case {
+        const char* name;
+        const char* file;                        // under the tree
+        std::function<void(const std::string&)> swap;  // given the case's folder
+        bool corrected;
+    } cases[] = {
+        {"folder swapped for a link out of the tree", "b/victim.jpg",
+         [](const std::string& top) {
+             fs::rename(top + "/tree/b", top + "/b.away");
+             ASSERT_EQ(symlink((top + "/outside").c_str(), (top + "/tree/b").c_str()), 0);
+         },
+         false},
+        {"file swapped for a link out of the tree", "victim.jpg",
+         [](const std::string& top) {
+             fs::remove(top + "/tree/victim.jpg");
+             ASSERT_EQ(symlink((top + "/outside/victim.jpg").c_str(), (top + "/tree/victim.jpg").c_str()), 0);
+         },
+         false},
+        {"file saved anew in its place", "victim.jpg",
+         [&](const std::string& top) {
+             WriteFileBytes(top + "/new.jpg", stale);
+             fs::rename(top + "/new.jpg", top + "/tree/victim.jpg");
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string top = dir.path() + "/case" + std::to_string(n++);
+        fs::create_directories(top + "/tree/b");
+        fs::create_directories(top + "/outside");
+        WriteFileBytes(top + "/tree/" + c.file, stale);
+        WriteFileBytes(top + "/outside/victim.jpg", stale);
+        dlg.OnDeleteAll();
+        Drop({top + "/tree"});
+        ASSERT_EQ(dlg.m_lstFiles.Items(), std::vector<std::string>{top + "/tree/" + c.file});
+        c.swap(top);
+
+        dlg.SendCommand(IDC_CORRECT);
+        EXPECT_EQ(ReadFileBytes(top + "/outside/victim.jpg"), stale);
+        if (c.corrected) {
+            EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box("Finish Correcting!")});
+            EXPECT_EQ(ReadFileBytes(top + "/tree/" + c.file), right);
+        } else {
+            const std::string text = top + "/tree/" + c.file +
+                                     " 現在須經由連結才能到達, 而資料夾中找到的檔案從不經由連結處理; 未更動該檔案.";
+            EXPECT_EQ(TakeBoxes(), std::vector<RecordedBox>{Box(text, MB_OK | MB_ICONERROR)});
+        }
+    }
 }
 #endif

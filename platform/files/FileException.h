@@ -28,6 +28,9 @@ public:
         // Not a system error: the path names a pipe, a device or a socket,
         // which the open refused without reading it.
         notRegularFile = 16,
+        // Not a system error: a file a folder gave is now reached through a
+        // link from that folder, which is never followed.
+        reachedThroughLink = 17,
     };
 
     CFileException(int cause, long osError, std::string fileName)
