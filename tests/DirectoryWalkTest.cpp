@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -85,6 +86,35 @@ TEST(DirectoryWalk, JpegNamesInByteOrderLinksOnlyWhenFollowed)
     std::vector<std::string> followed = withFile;
     followed.insert(followed.begin() + 3, t + s + "b" + s + "away" + s + "o.jpg");
     EXPECT_EQ(Walk(t, true), followed);
+}
+
+// What the walk hands over is identified as the listing found it, by the
+// identity an open of the file finds (which a walk's file is checked
+// against), on both systems, at any depth.
+TEST(DirectoryWalk, EachFileComesWithTheIdentityItsOpenFinds)
+{
+    TempDir dir;
+    for (const char* name : {"a.jpg", "sub/b.JPEG", "sub/deeper/c.jpg", "sub/deeper/\xe7\x85\xa7\xe7\x89\x87.jpg"})
+        dir.Write(name, Bytes{0xFF, 0xD8});
+    std::vector<std::pair<std::string, CFileIdentity>> listed;
+    platform::JpegWalk walk;
+    walk.foundListed = [&](const std::string& file, const CFileIdentity* identity) {
+        EXPECT_NE(identity, nullptr) << file;
+        if (identity)
+            listed.emplace_back(file, *identity);
+        return true;
+    };
+    ASSERT_TRUE(platform::WalkJpegFiles(dir.path(), false, walk));
+    ASSERT_EQ(listed.size(), 4u);
+    std::set<std::uint64_t> indexes;
+    for (const auto& [file, identity] : listed) {
+        CFile opened(file.c_str(), CFile::modeRead);
+        EXPECT_TRUE(opened.GetIdentity() == identity) << file;
+        CFileIdentity named;
+        EXPECT_TRUE(platform::GetPathIdentity(file, named) && named == identity) << file;
+        indexes.insert(identity.index);
+    }
+    EXPECT_EQ(indexes.size(), 4u);
 }
 
 TEST(DirectoryWalk, StopsWhenToldAndReportsWhatItCannotRead)

@@ -34,8 +34,8 @@ bool GetPathIdentity(const std::string& path, CFileIdentity& identity);
 struct JpegWalk {
     std::function<bool(const std::string& file)> found;
     // Where set, takes the files instead of found, with their identity as
-    // listed where the listing gave it (POSIX): the file opened later must
-    // be that one, or the path was redirected since.
+    // listed where the listing gave it: the file opened later must be that
+    // one, or the path was redirected since.
     std::function<bool(const std::string& file, const CFileIdentity* listed)> foundListed;
     std::function<bool(const std::string& link)> link;
     std::function<bool(const CFileException& folder)> unreadable;

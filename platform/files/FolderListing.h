@@ -17,8 +17,9 @@ struct Entry {
     std::string name;  // UTF-8
     bool folder = false;
     bool link = false;  // reached through a link (a junction on Windows)
-    // Device and inode as listed (of the link's target for a link); not
-    // known where the listing does not give them (Windows).
+    // Device and inode (volume and file index) as listed, of the link's
+    // target for a link; not known where the file system's listing does not
+    // number its files as their opens do.
     bool identified = false;
     CFileIdentity identity;
 };

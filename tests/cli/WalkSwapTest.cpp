@@ -1,9 +1,11 @@
-// A walk whose folders and files are swapped for links between their listing
-// and their opening, as another program could: nothing outside the tree is
-// opened for writing, and each swap is told as a link passed over.
+// A walk whose folders and files are swapped for links, or for others moved
+// into their place, between their listing and their opening, as another
+// program could: nothing outside the tree is opened for writing, and each
+// swap is told (a link passed over, or a file changed).
 #include "cli/FileResult.h"
 #include "cli/Sources.h"
 #include "platform/files/Directory.h"
+#include "platform/files/Paths.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
 
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -41,6 +45,48 @@ std::map<std::string, cli::FileResult> RunWalk(const std::vector<std::string>& p
 
 }  // namespace
 
+// The identities the listing gives are what the opens find, on both
+// systems: a folder or file moved away and another moved into its place is
+// not worked on.
+TEST(CliWalk, AFolderOrFileSwappedForAnotherAfterListingIsNotWorkedOn)
+{
+    const TempDir dir;
+    const std::string d = dir.path();
+    const std::string s(1, platform::kPathSeparator);
+    const Bytes stale = MakeExifJpeg(40, 30, 1, 1);
+    const Bytes fixed = MakeExifJpeg(40, 30, 40, 30);
+    for (const char* name : {"tree/a.jpg", "tree/b/victim.jpg", "tree/c.jpg", "tree/d.jpg", "outside/victim.jpg",
+                             "outside/c.jpg"})
+        dir.Write(name, stale);
+    const std::string tree = d + "/tree";
+    namespace fs = std::filesystem;
+    platform::SetWalkHook([&](const std::string& path) {
+        if (path == tree + s + "b") {
+            fs::rename(fs::u8path(path), fs::u8path(d + "/b-moved"));
+            fs::rename(fs::u8path(d + "/outside"), fs::u8path(path));
+        } else if (path == tree + s + "c.jpg") {
+            fs::rename(fs::u8path(path), fs::u8path(d + "/c-moved.jpg"));
+            fs::rename(fs::u8path(tree + "/b/c.jpg"), fs::u8path(path));
+        }
+    });
+    std::map<std::string, cli::FileResult> results = RunWalk({tree});
+    platform::SetWalkHook(nullptr);
+
+    EXPECT_EQ(results.size(), 4u);
+    for (const char* name : {"a.jpg", "d.jpg"}) {
+        EXPECT_EQ(static_cast<int>(results[tree + s + name].verdict), static_cast<int>(cli::Verdict::Corrected));
+        EXPECT_TRUE(ReadFileBytes(tree + s + name) == fixed) << name;
+    }
+    // The folder read would be another: passed over as a link would be.
+    EXPECT_EQ(static_cast<int>(results[tree + s + "b"].verdict), static_cast<int>(cli::Verdict::Skipped));
+    EXPECT_EQ(results[tree + s + "b"].reason, "link");
+    EXPECT_EQ(results[tree + s + "c.jpg"].reason, "changed since it was measured; run again");
+    for (const std::string& other : {tree + "/b/victim.jpg", tree + "/c.jpg", d + "/b-moved/victim.jpg",
+                                     d + "/c-moved.jpg"})
+        EXPECT_TRUE(ReadFileBytes(other) == stale) << other;
+}
+
+#ifndef _WIN32
 TEST(CliWalk, AFolderOrFileSwappedForALinkAfterListingIsPassedOver)
 {
     const TempDir dir;
@@ -86,3 +132,4 @@ TEST(CliWalk, TheSameFolderReachedByTwoArgumentsIsReadOnce)
     EXPECT_EQ(results.count(d + "/tree/sub/a.jpg"), 1u);
     EXPECT_EQ(results.count(d + "/other/b.jpg"), 1u);
 }
+#endif
