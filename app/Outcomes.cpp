@@ -23,8 +23,8 @@ std::uint32_t COutcomes::Record(std::uint32_t itemData, const FileReport& report
 {
     ItemOutcome record;
     record.outcome = report.outcome;
-    record.bWidthFound = report.widthFound;
-    record.bHeightFound = report.heightFound;
+    record.bWidthFound = report.sizes.width.found;
+    record.bHeightFound = report.sizes.height.found;
     record.nExifWidth = report.exifWidth;
     record.nExifHeight = report.exifHeight;
     record.nFrameWidth = report.frameWidth;

@@ -62,10 +62,10 @@ void CExifToolDlg::KeepMeasurement(PassTally& tally)
         const FileReport& report = tally.lastReport;
         m_nImageWidth = report.frameRead ? report.frameWidth : 0;
         m_nImageHeight = report.frameRead ? report.frameHeight : 0;
-        m_nExifWidth = report.widthFound ? report.exifWidth : 0;
-        m_nExifHeight = report.heightFound ? report.exifHeight : 0;
-        g_nWidthEntryEnd = report.widthFound ? report.widthEntryEnd : 0;
-        g_nHeightEntryEnd = report.heightFound ? report.heightEntryEnd : 0;
+        m_nExifWidth = report.sizes.width.found ? report.exifWidth : 0;
+        m_nExifHeight = report.sizes.height.found ? report.exifHeight : 0;
+        g_nWidthEntryEnd = report.sizes.width.entryEnd;
+        g_nHeightEntryEnd = report.sizes.height.entryEnd;
     }
     // A file that could not be opened leaves the previous image current.
     if (tally.lastImage)

@@ -1,7 +1,5 @@
 #include "engine/FileJob.h"
 
-#include "exif/ExifLookup.h"
-#include "exif/ExifSegments.h"
 #include "platform/files/Attributes.h"
 #include "platform/files/File.h"
 
@@ -11,7 +9,7 @@ Outcome Judge(const FileReport& report)
 {
     if (!report.frameRead)
         return Outcome::NoFrame;
-    if (!report.exifFound)
+    if (!report.sizes.exifFound)
         return Outcome::NoExif;
     if (!SizesRead(report))
         return Outcome::NoSizeTags;
@@ -35,7 +33,7 @@ void JudgeDeclared(const CExifImage& image, FileReport& report)
                               static_cast<std::uint32_t>(report.frameHeight), width, height)
         || width != static_cast<std::uint64_t>(report.exifWidth)
         || height != static_cast<std::uint64_t>(report.exifHeight)
-        || !IsPlainSizeEntry(image, report.widthEntryEnd) || !IsPlainSizeEntry(image, report.heightEntryEnd))
+        || !IsPlainSizeEntry(report.sizes.width.entry) || !IsPlainSizeEntry(report.sizes.height.entry))
         return;
     report.declared = true;
     // Orientations 5 to 8 turn the image a quarter.
@@ -63,33 +61,21 @@ void Measure(const char* path, const JobOptions& options, const CFileIdentity* l
             report.frameWidth = width;
             report.frameHeight = height;
         }
-        int nBase = 0;
-        report.exifFound = FindTiffHeader(image, nBase);
-        bool bBig = false;
-        const bool bOrder = report.exifFound && GetByteOrder(image, nBase, bBig);
-        auto find = [&](std::uint16_t wTag, bool& found, SizeEntry& entry, std::int32_t& value, int& entryEnd) {
-            TagMatch match;
-            LookupTag(image, wTag, match);
-            if (!match.bFound || !bOrder)
-                return;
-            found = true;
-            entryEnd = match.nEntryEnd;
-            entry = ReadSizeEntry(image, match.nEntryEnd, bBig);
-            if (entry.IsSize())
-                value = entry.value;
-        };
-        find(kTagPixelXDimension, report.widthFound, report.widthEntry, report.exifWidth, report.widthEntryEnd);
-        find(kTagPixelYDimension, report.heightFound, report.heightEntry, report.exifHeight,
-             report.heightEntryEnd);
+        report.sizes = ReadExifSizes(image);
+        SizeEntry& widthEntry = report.sizes.width.entry;
+        SizeEntry& heightEntry = report.sizes.height.entry;
+        report.exifWidth = widthEntry.IsSize() ? widthEntry.value : 0;
+        report.exifHeight = heightEntry.IsSize() ? heightEntry.value : 0;
         report.outcome = Judge(report);
         // A value that differs must fit its entry's type to be written.
         if (report.outcome == Outcome::NeedsCorrecting) {
-            for (SizeEntry* entry : {&report.widthEntry, &report.heightEntry})
-                if (!FitsSizeEntry(*entry, entry == &report.widthEntry ? report.frameWidth : report.frameHeight))
-                    entry->fault = SizeEntry::Fault::Narrow;
+            if (!FitsSizeEntry(widthEntry, report.frameWidth))
+                widthEntry.fault = SizeEntry::Fault::Narrow;
+            if (!FitsSizeEntry(heightEntry, report.frameHeight))
+                heightEntry.fault = SizeEntry::Fault::Narrow;
             if (!SizesRead(report)) {
-                report.exifWidth = report.widthEntry.IsSize() ? report.exifWidth : 0;
-                report.exifHeight = report.heightEntry.IsSize() ? report.exifHeight : 0;
+                report.exifWidth = widthEntry.IsSize() ? report.exifWidth : 0;
+                report.exifHeight = heightEntry.IsSize() ? report.exifHeight : 0;
                 report.outcome = Outcome::NoSizeTags;
             }
         }
@@ -137,9 +123,8 @@ FileReport RunFileJob(const char* path, const JobOptions& options, const CFileId
         Measure(path, options, listed, report);
         if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
             report.modifiedNotKept =
-                WriteFrameSize(path, *report.image, report.widthEntryEnd, report.heightEntryEnd,
-                               report.frameWidth, report.frameHeight, options.keepModified, options.written,
-                               options.journal);
+                WriteFrameSize(path, *report.image, report.sizes, report.frameWidth, report.frameHeight,
+                               options.keepModified, options.written, options.journal);
             report.outcome = Outcome::Corrected;
         }
     } catch (...) {
@@ -155,17 +140,19 @@ FileReport RunFileJob(const char* path, const JobOptions& options, const CFileId
 
 bool SizesRead(const FileReport& report)
 {
-    return report.widthFound && report.heightFound && report.widthEntry.IsSize() && report.heightEntry.IsSize();
+    const ExifSizes& sizes = report.sizes;
+    return sizes.width.found && sizes.height.found && sizes.width.entry.IsSize() && sizes.height.entry.IsSize();
 }
 
 const SizeEntry* UnreadSizeEntry(const FileReport& report, bool& isWidth)
 {
-    if (report.outcome != Outcome::NoSizeTags || !report.widthFound || !report.heightFound)
+    const ExifSizes& sizes = report.sizes;
+    if (report.outcome != Outcome::NoSizeTags || !sizes.width.found || !sizes.height.found)
         return nullptr;
-    isWidth = !report.widthEntry.IsSize();
+    isWidth = !sizes.width.entry.IsSize();
     if (isWidth)
-        return &report.widthEntry;
-    return report.heightEntry.IsSize() ? nullptr : &report.heightEntry;
+        return &sizes.width.entry;
+    return sizes.height.entry.IsSize() ? nullptr : &sizes.height.entry;
 }
 
 std::string UnreadSizeReason(const FileReport& report)

@@ -15,6 +15,7 @@
 #include "engine/Journal.h"
 #include "exif/Density.h"
 #include "exif/ExifImage.h"
+#include "exif/ExifSizes.h"
 #include "exif/SizeEntry.h"
 #include "jpeg/JpegProbe.h"
 #include "platform/files/WrittenFiles.h"
@@ -57,21 +58,16 @@ struct FileReport {
     // The library's fatal error and warnings, in its order.
     std::vector<JpegMessage> messages;
 
-    bool exifFound = false;  // a TIFF header, at offset 6 or in an APP1 segment
-    bool widthFound = false;
-    bool heightFound = false;
-    // The found entries read as their types say (SizeEntry.h); a file
-    // whose entry holds no size has nothing to correct, and why is told by
-    // the first such entry, width before height.
-    SizeEntry widthEntry;
-    SizeEntry heightEntry;
+    // The Exif block's header, byte order and size entries as read
+    // (ExifSizes.h), which the write takes as they are. A file whose entry
+    // holds no size has nothing to correct, and why is told by the first
+    // such entry, width before height; an entry whose type cannot hold the
+    // frame's size, where it differs, is marked Narrow.
+    ExifSizes sizes;
     // As measured, before anything was written; 0 for a tag not found or
     // an entry that holds no size.
     std::int32_t exifWidth = 0;
     std::int32_t exifHeight = 0;
-    // Image offsets just past the matched entries; 0 for a tag not found.
-    int widthEntryEnd = 0;
-    int heightEntryEnd = 0;
 
     // Sizes that differ from the frame but are the frame scaled by 72 /
     // resolution (IFD0's XResolution, YResolution, ResolutionUnit), which
@@ -114,15 +110,15 @@ std::string UnreadSizeReason(const FileReport& report);
 // it gave none.
 std::string NoFrameReason(const FileReport& report);
 
-// The writing step alone: puts width and height into the value fields whose
-// entries end at the two image offsets, in the file's byte order and each
-// entry's type, into the file named by path once it is found to be the file
-// the image was measured from, unchanged, held against other writers where
-// the system allows it (ProtectedWrite.h), and after its record is in the
-// journal when one is given. Throws CFileException (changedSinceMeasured for
-// a file that changed). Returns the system's error when keepModified was
-// asked and the time could not be put back (the values are in all the same),
-// else 0.
-long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
-                    std::int32_t width, std::int32_t height, bool keepModified,
-                    CWrittenFiles* written = nullptr, engine::WriteAhead* journal = nullptr);
+// The writing step alone: puts width and height into the value fields of
+// the two entries sizes holds, as read from image (ReadExifSizes), in its
+// byte order and each entry's type, into the file named by path once it is
+// found to be the file the image was measured from, unchanged, held against
+// other writers where the system allows it (ProtectedWrite.h), and after its
+// record is in the journal when one is given. Throws CFileException
+// (changedSinceMeasured for a file that changed). Returns the system's error
+// when keepModified was asked and the time could not be put back (the values
+// are in all the same), else 0.
+long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
+                    std::int32_t height, bool keepModified, CWrittenFiles* written = nullptr,
+                    engine::WriteAhead* journal = nullptr);

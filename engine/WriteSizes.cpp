@@ -5,39 +5,35 @@
 #include "engine/FileJob.h"
 #include "engine/ProtectedWrite.h"
 
-#include "exif/ExifLookup.h"
-#include "exif/ExifSegments.h"
-#include "exif/IfdEntry.h"
-#include "exif/SizeEntry.h"
+#include "exif/ExifSizes.h"
 #include "exif/ValueEncoding.h"
 #include "platform/files/File.h"
 
 namespace {
 
 // The entry as measured and the bytes that go into its field. The lookup
-// kept the entry's bytes, the signature and the byte-order mark in the
-// image; should they not be there, nothing sound can be written.
-FilePatch Prepare(const char* path, const CExifImage& image, int nEntryEnd, std::int32_t nValue, bool bBig)
+// kept the entry's bytes in the image; should they not be there, nothing
+// sound can be written.
+FilePatch Prepare(const char* path, const CExifImage& image, const SizeTag& tag, std::int32_t nValue, bool bBig)
 {
     // Only an entry that holds a size, of a type that holds this one, has
     // its field written: any other field may be an offset to data elsewhere.
-    const SizeEntry size = ReadSizeEntry(image, nEntryEnd, bBig);
     FilePatch patch;
     patch.expected.resize(12);
-    if (nEntryEnd < 12 || !image.ReadBytes(nEntryEnd - 12, patch.expected.data(), 12) || !size.IsSize()
-        || !FitsSizeEntry(size, nValue))
+    if (!tag.found || tag.entryEnd < 12 || !image.ReadBytes(tag.entryEnd - 12, patch.expected.data(), 12)
+        || !tag.entry.IsSize() || !FitsSizeEntry(tag.entry, nValue))
         throw CFileException(CFileException::genericException, 0, path);
-    patch.at = static_cast<std::uint64_t>(nEntryEnd) - 12 + 6;
+    patch.at = static_cast<std::uint64_t>(tag.entryEnd) - 12 + 6;
     patch.offset = 8;
     unsigned char value[4];
-    const unsigned n = EncodeValue(nValue, bBig, size.type, value);
+    const unsigned n = EncodeValue(nValue, bBig, tag.entry.type, value);
     patch.bytes.assign(value, value + n);
     return patch;
 }
 
 // Whether the open file, read again, has the frame the values were worked
 // out for and its two entries where they were, holding the new values.
-bool StillTheSame(CFile& file, int widthEntryEnd, int heightEntryEnd, std::int32_t width, std::int32_t height,
+bool StillTheSame(CFile& file, const ExifSizes& sizes, std::int32_t width, std::int32_t height,
                   const std::vector<FilePatch>& patches)
 {
     CExifImage image(file);
@@ -48,12 +44,9 @@ bool StillTheSame(CFile& file, int widthEntryEnd, int heightEntryEnd, std::int32
     if (ProbeJpegSize(image, &frameWidth, &frameHeight, messages) != 1 || frameWidth != width
         || frameHeight != height)
         return false;
-    TagMatch widthMatch;
-    TagMatch heightMatch;
-    LookupTag(image, kTagPixelXDimension, widthMatch);
-    LookupTag(image, kTagPixelYDimension, heightMatch);
-    if (!widthMatch.bFound || !heightMatch.bFound || widthMatch.nEntryEnd != widthEntryEnd
-        || heightMatch.nEntryEnd != heightEntryEnd)
+    const ExifSizes now = ReadExifSizes(image);
+    if (!now.width.found || !now.height.found || now.width.entryEnd != sizes.width.entryEnd
+        || now.height.entryEnd != sizes.height.entryEnd)
         return false;
     for (const FilePatch& patch : patches) {
         std::vector<unsigned char> want = patch.expected;
@@ -72,16 +65,11 @@ bool StillTheSame(CFile& file, int widthEntryEnd, int heightEntryEnd, std::int32
 
 }  // namespace
 
-long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd, int heightEntryEnd,
-                    std::int32_t width, std::int32_t height, bool keepModified, CWrittenFiles* written,
-                    engine::WriteAhead* journal)
+long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
+                    std::int32_t height, bool keepModified, CWrittenFiles* written, engine::WriteAhead* journal)
 {
-    int nBase = 0;
-    bool bBig = false;
-    if (!FindTiffHeader(image, nBase) || !GetByteOrder(image, nBase, bBig))
-        throw CFileException(CFileException::genericException, 0, path);
-    const std::vector<FilePatch> patches = {Prepare(path, image, widthEntryEnd, width, bBig),
-                                            Prepare(path, image, heightEntryEnd, height, bBig)};
+    const std::vector<FilePatch> patches = {Prepare(path, image, sizes.width, width, sizes.bigEndian),
+                                            Prepare(path, image, sizes.height, height, sizes.bigEndian)};
 
     // The file opened for writing must be the file just measured: the same
     // file, of the same length and times. Another program may have replaced,
@@ -97,7 +85,7 @@ long WriteFrameSize(const char* path, const CExifImage& image, int widthEntryEnd
     ProtectedWriteOptions options;
     options.keepModified = keepModified;
     options.stillTheSame = [&](CFile& open) {
-        return StillTheSame(open, widthEntryEnd, heightEntryEnd, width, height, patches);
+        return StillTheSame(open, sizes, width, height, patches);
     };
     if (journal)
         options.beforeFirstWrite = [&] { journal->Record(RecordOf(file.GetFilePath(), measured, patches)); };

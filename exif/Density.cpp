@@ -84,15 +84,9 @@ void ReadDisplayDensity(const CExifImage& image, DisplayDensity& density)
     }
 }
 
-bool IsPlainSizeEntry(const CExifImage& image, int nEntryEnd)
+bool IsPlainSizeEntry(const SizeEntry& entry)
 {
-    int nBase = 0;
-    bool bBig = false;
-    std::uint32_t type = 0;
-    std::uint32_t count = 0;
-    return nEntryEnd >= 12 && FindTiffHeader(image, nBase) && GetByteOrder(image, nBase, bBig)
-           && image.Read(nEntryEnd - 10, 2, bBig, type) && image.Read(nEntryEnd - 8, 4, bBig, count)
-           && (type == kTypeShort || type == kTypeLong) && count == 1;
+    return (entry.type == kTypeShort || entry.type == kTypeLong) && entry.count == 1;
 }
 
 bool DensityCorrectedSize(const DisplayDensity& density, std::uint32_t frameWidth,

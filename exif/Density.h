@@ -6,6 +6,7 @@
 #pragma once
 
 #include "exif/ExifImage.h"
+#include "exif/SizeEntry.h"
 
 #include <cstdint>
 #include <string>
@@ -41,9 +42,9 @@ struct DisplayDensity {
 // read is bounds-checked, and what cannot be read is not there.
 void ReadDisplayDensity(const CExifImage& image, DisplayDensity& density);
 
-// True when the entry ending at image offset nEntryEnd holds one SHORT or
-// LONG value: the only size entries browsers take.
-bool IsPlainSizeEntry(const CExifImage& image, int nEntryEnd);
+// True when the entry holds one SHORT or LONG value: the only size entries
+// browsers take.
+bool IsPlainSizeEntry(const SizeEntry& entry);
 
 // The size a browser derives from the frame: frame x 72 / resolution on each
 // axis (resolution per inch, or per centimetre at 2.54 cm an inch), halves

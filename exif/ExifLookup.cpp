@@ -42,9 +42,13 @@ int LookupTag(const CExifImage& image, std::uint16_t wTag, TagMatch& match)
     if (!FindTiffHeader(image, nBase))
         return 0;
     bool bBig = false;
-    if (!GetByteOrder(image, nBase, bBig))
-        return 1;
+    if (GetByteOrder(image, nBase, bBig))
+        LookupTagAt(image, nBase, bBig, wTag, match);
+    return 1;
+}
 
+void LookupTagAt(const CExifImage& image, int nBase, bool bBig, std::uint16_t wTag, TagMatch& match)
+{
     auto record = [&](const IfdEntry& entry, int nEnd) {
         match.bFound = true;
         match.dwValue = entry.dwValue;
@@ -54,24 +58,24 @@ int LookupTag(const CExifImage& image, std::uint16_t wTag, TagMatch& match)
 
     // IFD0 is taken to start right after the 8-byte header, whatever it says.
     if (nBase > INT_MAX - 8)
-        return 1;
+        return;
     int nCursor = nBase + 8;
     std::uint32_t count = 0;
     if (!ReadField(image, nCursor, 2, bBig, count))
-        return 1;
+        return;
     const int nCount = static_cast<std::int16_t>(count);
     if (nCount <= 0)
-        return 1;
+        return;
 
     std::int32_t nExifOffset = 0;
     IfdEntry entry{};
     for (int i = 0; i < nCount; ++i) {
         if (!DecodeIfdEntry(image, nCursor, bBig, entry))
-            return 1;
+            return;
         if (entry.wTag == wTag) {
             record(entry, nCursor);
             if (entry.dwCount != 0)
-                return 1;
+                return;
             break;  // a count of 0 sends the search on to the Exif IFD
         }
         if (entry.wTag == kTagExifIfdPointer)
@@ -79,21 +83,20 @@ int LookupTag(const CExifImage& image, std::uint16_t wTag, TagMatch& match)
     }
 
     if (nExifOffset <= 0)
-        return 1;
+        return;
     const std::int64_t nExifIfd = static_cast<std::int64_t>(nBase) + nExifOffset;
     if (nExifIfd > INT_MAX)
-        return 1;
+        return;
     nCursor = static_cast<int>(nExifIfd);
     if (!ReadField(image, nCursor, 2, bBig, count))
-        return 1;
+        return;
     const int nExifCount = static_cast<std::int16_t>(count);
     for (int j = 0; j < nExifCount; ++j) {
         if (!DecodeIfdEntry(image, nCursor, bBig, entry))
-            return 1;
+            return;
         if (entry.wTag == wTag) {
             record(entry, nCursor);
-            return 1;
+            return;
         }
     }
-    return 1;
 }

@@ -29,3 +29,7 @@ struct TagMatch {
 // past the image ends the search with what it had. The matched entry's bytes
 // are kept readable in the image.
 int LookupTag(const CExifImage& image, std::uint16_t wTag, TagMatch& match);
+
+// The same search in an image whose TIFF header (at nBase) and byte order
+// were already found.
+void LookupTagAt(const CExifImage& image, int nBase, bool bBig, std::uint16_t wTag, TagMatch& match);

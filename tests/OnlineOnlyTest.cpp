@@ -61,7 +61,7 @@ TEST(OnlineOnly, APlaceholderIsNeverOpened)
             if (c.onlineOnly) {
                 EXPECT_EQ(report.outcome, Outcome::OnlineOnly) << c.name;
                 EXPECT_TRUE(placeholder.opened.empty()) << c.name;
-                EXPECT_FALSE(report.frameRead || report.exifFound || report.failure || report.image) << c.name;
+                EXPECT_FALSE(report.frameRead || report.sizes.exifFound || report.failure || report.image) << c.name;
                 EXPECT_EQ(ReadFileBytes(path), wrong) << c.name;
             } else {
                 EXPECT_EQ(report.outcome, check ? Outcome::NeedsCorrecting : Outcome::Corrected) << c.name;
