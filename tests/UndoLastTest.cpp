@@ -5,6 +5,7 @@
 // journals: their names, the newest, and the old ones removed by the time
 // their names hold (against a given now, never the machine's clock).
 #include "commands/RunJournal.h"
+#include "platform/files/Paths.h"
 #include "platform/files/StateFolder.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
@@ -145,6 +146,7 @@ TEST_F(UndoLast, ARunThatWritesNothingLeavesNoJournalAndThereIsNothingToUndo)
 
 TEST(StateFolder, JournalNamesSortAsTheirTimesAndTheNewestIsTheLast)
 {
+    const std::string sep(1, platform::kPathSeparator);
     StateFolderScope state;
     const std::string folder = platform::JournalFolder();
     EXPECT_EQ(folder, state.JournalFolder());
@@ -164,21 +166,22 @@ TEST(StateFolder, JournalNamesSortAsTheirTimesAndTheNewestIsTheLast)
 
     EXPECT_EQ(platform::LastJournal(folder), "");
     for (std::int64_t micros : {t, t - std::int64_t(86400000000), t + 5})
-        WriteFileBytes(folder + "/" + platform::JournalName(micros), Bytes{'{', '}', '\n'});
-    EXPECT_EQ(platform::LastJournal(folder), folder + "/" + platform::JournalName(t + 5));
+        WriteFileBytes(folder + sep + platform::JournalName(micros), Bytes{'{', '}', '\n'});
+    EXPECT_EQ(platform::LastJournal(folder), folder + sep + platform::JournalName(t + 5));
     // Two runs in one microsecond: the second takes the next free one.
-    EXPECT_EQ(platform::FreeJournalPath(folder, t), folder + "/" + platform::JournalName(t + 1));
+    EXPECT_EQ(platform::FreeJournalPath(folder, t), folder + sep + platform::JournalName(t + 1));
 }
 
 TEST(StateFolder, JournalsOlderThanThirtyDaysAreRemovedAtStart)
 {
+    const std::string sep(1, platform::kPathSeparator);
     StateFolderScope state;
     const std::string folder = platform::JournalFolder();
     const std::int64_t day = 86400LL * 1000000;
     const std::int64_t now = 1797561612123456;
-    const std::string old = folder + "/" + platform::JournalName(now - 31 * day);
-    const std::string edge = folder + "/" + platform::JournalName(now - 30 * day - 1);
-    const std::string kept = folder + "/" + platform::JournalName(now - 29 * day);
+    const std::string old = folder + sep + platform::JournalName(now - 31 * day);
+    const std::string edge = folder + sep + platform::JournalName(now - 30 * day - 1);
+    const std::string kept = folder + sep + platform::JournalName(now - 29 * day);
     const std::string other = folder + "/19700101-notes.jsonl";  // not a journal's name: not ours to remove
     for (const std::string& path : {old, edge, kept, other})
         WriteFileBytes(path, Bytes{'\n'});
