@@ -1,11 +1,16 @@
 // Rewrites PixelXDimension and PixelYDimension in place where they disagree
 // with the frame size, over every item in list order (several files at once,
 // reported in that order): the per-file job measures, decides and writes. The run ends at the first file error, or where the
-// user stops it, between two files.
+// user stops it, between two files. Each file written is recorded first in
+// the run's journal (commands/RunJournal.h), which Undo Last Correction reads.
 #include "app/ExifToolDlg.h"
 #include "commands/ListPass.h"
 #include "commands/FailureBox.h"
+#include "commands/RunJournal.h"
 #include "platform/ErrorReport.h"
+#include "platform/files/StateFolder.h"
+#include "res/Strings.h"
+#include "res/resource.h"
 
 void CExifToolDlg::OnExifTagCorrect()
 {
@@ -16,7 +21,8 @@ void CExifToolDlg::OnExifTagCorrect()
         return;
     }
     const int nCount = m_lstFiles.GetCount();
-    const PassTally tally = PassOverItems(0, nCount, JobMode::Correct);
+    CRunJournal journal(platform::JournalFolder(), RunStartMicros());
+    const PassTally tally = PassOverItems(0, nCount, JobMode::Correct, RunJournalsKept() ? &journal : nullptr);
     std::string strFailedPath;
     if (tally.failure && tally.nFailedIndex >= 0)
         m_lstFiles.GetText(tally.nFailedIndex, strFailedPath);
@@ -35,7 +41,11 @@ void CExifToolDlg::OnExifTagCorrect()
         FocusOnList();
         // Shown here, so that the focus can go back to the item once the box
         // is dismissed (and the dialog can close after it when it was asked to).
-        ShowFailureBox(m_hWnd, tally.failure);
+        if (journal.Failed())
+            platform::ShowMessageBox(m_hWnd, FormatRes(IDS_JOURNAL_FAILED, {DescribeFailure(journal.GetFailure())}).c_str(),
+                                     nullptr, MB_OK | MB_ICONERROR);
+        else
+            ShowFailureBox(m_hWnd, tally.failure);
         FocusOnList();
     }
     if (ClosingAfterRun()) {

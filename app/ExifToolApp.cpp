@@ -1,6 +1,7 @@
 #include "app/ExifToolApp.h"
 
 #include "app/ExifToolDlg.h"
+#include "commands/RunJournal.h"
 
 const platform::AppCommandEntry CExifToolApp::s_entries[] = {
     ON_APP_COMMAND(ID_HELP, &CWinApp::OnHelp),
@@ -19,6 +20,8 @@ CExifToolApp theApp;
 
 BOOL CExifToolApp::InitInstance()
 {
+    // The journals of corrections older than a month go as the program starts.
+    RemoveOldJournals(RunStartMicros());
     CExifToolDlg dlg;
     dlg.m_startPaths = m_arguments;  // listed as the dialog opens
     m_pMainWnd = &dlg;

@@ -59,6 +59,9 @@ BOOL CExifToolDlg::OnInitDialog()
             pSysMenu->AppendMenu(MF_SEPARATOR);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, pszAboutMenu);
         }
+        const char* pszUndoMenu = LoadResString(IDS_UNDO_LAST);
+        if (pszUndoMenu != nullptr && *pszUndoMenu != '\0')
+            pSysMenu->AppendMenu(MF_STRING, IDM_UNDO_LAST, pszUndoMenu);
     }
 
     SetIcon(m_hIcon, TRUE);
@@ -85,6 +88,8 @@ void CExifToolDlg::OnSysCommand(UINT nID, std::intptr_t lParam)
             return;  // nothing else starts while a command runs
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_UNDO_LAST) {
+        OnUndoLastCorrection();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -152,7 +157,7 @@ void CExifToolDlg::SelectNextProblem(bool bBackward)
         else
             nIndex = ((nFrom + (bBackward ? -step : step)) % nCount + nCount) % nCount;
         const ItemOutcome* outcome = m_outcomes.Find(m_lstFiles.GetItemData(nIndex));
-        if (outcome && COutcomes::IsProblem(outcome->outcome)) {
+        if (outcome && COutcomes::IsProblem(*outcome)) {
             m_lstFiles.SetCurSel(nIndex);
             OnSelchangeFileList();  // as if the user had selected it
             return;

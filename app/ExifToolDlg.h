@@ -15,6 +15,7 @@
 #include <vector>
 
 struct PassTally;
+class CUndoPass;
 
 class CExifToolDlg : public CDialog, public CExifFacade, private CRunView {
 public:
@@ -52,6 +53,9 @@ public:
     void OnPaint();
     platform::IconHandle OnQueryDragIcon();
     void OnEndSession(BOOL bEnding);
+    // The context menu's (and Windows' system menu's) Undo Last Correction:
+    // puts back the files of the newest journal in the state folder.
+    void OnUndoLastCorrection();
 
     BOOL OnInitDialog() override;
     // While a command runs, closing the dialog stops the run first.
@@ -62,7 +66,7 @@ public:
     BOOL PreTranslateKey(UINT nChar, BOOL bShift) override;
 
     // True while a command runs (its files on the worker, its boxes up).
-    bool IsRunning() const { return m_pPass != nullptr; }
+    bool IsRunning() const { return m_pPass != nullptr || m_pUndo != nullptr; }
     // True once the running command has been asked to stop; safe to ask
     // from any thread (a test's hook on the worker does).
     bool IsStopping() const { return m_stop.load() != RunStop::None; }
@@ -75,7 +79,7 @@ private:
     // Measures, and for a correction corrects, nCount items from nFirst on
     // (commands/ListPass), then mirrors the last file measured into the
     // record and the globals. Nothing else can start meanwhile.
-    PassTally PassOverItems(int nFirst, int nCount, JobMode mode);
+    PassTally PassOverItems(int nFirst, int nCount, JobMode mode, engine::WriteAhead* journal = nullptr);
     // Asks a run to stop, and with bClose the dialog to close after it.
     void StopRun(bool bClose);
     // The record and the globals, copied from the run's last measured file.
@@ -129,6 +133,7 @@ private:
     std::unordered_map<std::string, std::string> m_foundUnder;
 
     CListPass* m_pPass = nullptr;
+    CUndoPass* m_pUndo = nullptr;  // the undo that is up
     bool m_bCorrecting = false;       // the run is a correction: its button reads "Stop"
     // The running command's one stop: none, the run's, or the run's and then
     // the dialog's. Written on the dialog's thread only; atomic for

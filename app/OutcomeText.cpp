@@ -42,7 +42,29 @@ const char* OutcomeMark(Outcome outcome)
     return "";
 }
 
+const char* UndoMark(UndoOutcome outcome)
+{
+    switch (outcome) {
+    case UndoOutcome::Undone:
+    case UndoOutcome::AsBefore: return "<";
+    case UndoOutcome::Changed: return "#";
+    case UndoOutcome::Failed: return "X";
+    }
+    return "";
+}
+
 namespace {
+
+std::string DescribeUndo(const ItemOutcome& r, const std::string& reason)
+{
+    switch (r.undo) {
+    case UndoOutcome::Undone: return FormatRes(IDS_OUTCOME_UNDONE, {});
+    case UndoOutcome::AsBefore: return FormatRes(IDS_OUTCOME_UNDO_AS_BEFORE, {});
+    case UndoOutcome::Changed: return FormatRes(IDS_OUTCOME_UNDO_CHANGED, {});
+    case UndoOutcome::Failed: return FormatRes(IDS_OUTCOME_UNDO_FAILED, {reason});
+    }
+    return std::string();
+}
 
 std::string DescribeDeclared(const ItemOutcome& r, const std::string& factor, bool bBriefly)
 {
@@ -69,6 +91,8 @@ std::string DescribeOutcomeBriefly(const ItemOutcome& record, const std::string&
 std::string DescribeOutcome(const ItemOutcome& record, const std::string& reason)
 {
     const ItemOutcome* r = &record;
+    if (r->bUndo)
+        return DescribeUndo(*r, reason);
     auto n = [](std::int32_t v) { return std::to_string(v); };
     switch (r->outcome) {
     case Outcome::Corrected:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/FileJob.h"
+#include "engine/Undo.h"
 
 #include <string>
 
@@ -17,6 +18,8 @@ std::string DescribeOutcome(const ItemOutcome& record, const std::string& reason
 std::string DescribeOutcomeBriefly(const ItemOutcome& record, const std::string& reason);
 // Each outcome's mark beside the path: told apart without colour.
 const char* OutcomeMark(Outcome outcome);
+// The mark of what an undo did to an item's file.
+const char* UndoMark(UndoOutcome outcome);
 // Why a file with nothing to correct has an Exif size entry that holds no
 // size; empty for any other file.
 std::string UnreadSizeText(const FileReport& report);

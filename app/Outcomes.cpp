@@ -40,6 +40,21 @@ std::uint32_t COutcomes::Record(std::uint32_t itemData, const FileReport& report
         record.nReason = Keep(UnreadSizeText(report));
     }
 
+    return Store(itemData, record);
+}
+
+std::uint32_t COutcomes::RecordUndo(std::uint32_t itemData, const UndoReport& report, const std::string& failureText)
+{
+    ItemOutcome record;
+    record.bUndo = true;
+    record.undo = report.outcome;
+    if (report.outcome == UndoOutcome::Failed)
+        record.nReason = Keep(failureText);
+    return Store(itemData, record);
+}
+
+std::uint32_t COutcomes::Store(std::uint32_t itemData, const ItemOutcome& record)
+{
     if (itemData != 0 && itemData <= m_records.size()) {
         m_records[itemData - 1] = record;
         return itemData;
@@ -70,10 +85,19 @@ bool COutcomes::IsProblem(Outcome outcome)
            || outcome == Outcome::NoFrame || outcome == Outcome::OnlineOnly;
 }
 
+bool COutcomes::IsProblem(const ItemOutcome& record)
+{
+    if (record.bUndo)
+        return record.undo == UndoOutcome::Changed || record.undo == UndoOutcome::Failed;
+    return IsProblem(record.outcome);
+}
+
 std::string COutcomes::ItemMark(std::uint32_t itemData) const
 {
     const ItemOutcome* record = Find(itemData);
-    return record ? Mark(record->outcome) : "";
+    if (!record)
+        return "";
+    return record->bUndo ? UndoMark(record->undo) : Mark(record->outcome);
 }
 
 const std::string& COutcomes::ReasonOf(const ItemOutcome& record) const

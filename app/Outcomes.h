@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/FileJob.h"
+#include "engine/Undo.h"
 #include "engine/Numbers.h"
 #include "platform/Controls.h"
 
@@ -26,6 +27,10 @@ struct ItemOutcome {
     std::int32_t nFrameWidth = 0;
     std::int32_t nFrameHeight = 0;
     std::uint32_t nReason = 0;  // a kept text (the library's message, a box's text, a density); 0 for none
+    // Set when the last command was an undo: what it did to the file (the
+    // outcome is then None).
+    bool bUndo = false;
+    UndoOutcome undo = UndoOutcome::Undone;
 };
 
 class COutcomes : public CListBox::ItemPresenter {
@@ -35,6 +40,8 @@ public:
     // Returns the data the item is to carry: the same when it had a record,
     // else the new record's.
     std::uint32_t Record(std::uint32_t itemData, const FileReport& report, const std::string& failureText);
+    // The same for what an undo did to the item's file.
+    std::uint32_t RecordUndo(std::uint32_t itemData, const UndoReport& report, const std::string& failureText);
     // The item's outcome; null for one not measured since it was added.
     const ItemOutcome* Find(std::uint32_t itemData) const;
     // The whole outcome in words; empty for none.
@@ -56,12 +63,14 @@ public:
     // Failed, nothing to correct, or online-only (not measured): what the
     // next-problem key looks for.
     static bool IsProblem(Outcome outcome);
+    static bool IsProblem(const ItemOutcome& record);
 
     std::string ItemMark(std::uint32_t itemData) const override;
     std::string ItemTip(std::uint32_t itemData) const override { return Describe(itemData); }
 
 private:
     std::uint32_t Keep(const std::string& text);
+    std::uint32_t Store(std::uint32_t itemData, const ItemOutcome& record);
     const std::string& ReasonOf(const ItemOutcome& record) const;
 
     // Records in blocks, so that a list of a million items grows without

@@ -5,15 +5,17 @@
 #include "app/ExifToolDlg.h"
 #include "commands/CurrentFile.h"
 #include "commands/ListPass.h"
+#include "commands/UndoPass.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
 #include <cstring>
 
-PassTally CExifToolDlg::PassOverItems(int nFirst, int nCount, JobMode mode)
+PassTally CExifToolDlg::PassOverItems(int nFirst, int nCount, JobMode mode, engine::WriteAhead* journal)
 {
     m_stop = RunStop::None;
     CListPass pass(*this, m_hWnd, mode);
+    pass.SetJournal(journal);
     PassTally tally = pass.Run(nFirst, nCount);
     KeepMeasurement(tally);
     return tally;
@@ -21,9 +23,12 @@ PassTally CExifToolDlg::PassOverItems(int nFirst, int nCount, JobMode mode)
 
 void CExifToolDlg::StopRun(bool bClose)
 {
-    if (!m_pPass)
+    if (m_pUndo)
+        m_pUndo->RequestStop();
+    else if (m_pPass)
+        m_pPass->RequestStop();
+    else
         return;
-    m_pPass->RequestStop();
     // A close asked for once stays asked for.
     if (bClose)
         m_stop = RunStop::RunAndDialog;
@@ -46,7 +51,10 @@ void CExifToolDlg::OnEndSession(BOOL bEnding)
     // The program may end as soon as this returns: the file in hand is
     // finished first, so that none is left half corrected.
     StopRun(true);
-    m_pPass->WaitBetweenFiles();
+    if (m_pUndo)
+        m_pUndo->WaitBetweenFiles();
+    else
+        m_pPass->WaitBetweenFiles();
 }
 
 // The record (m_n*) and the globals (g_*) are a mirror, copied here once

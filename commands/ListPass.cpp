@@ -99,6 +99,7 @@ PassTally CListPass::Run(int nFirst, int nCount)
     JobOptions options;
     options.mode = m_mode;
     options.written = &written;
+    options.journal = m_pJournal;
     m_pDriver = std::make_unique<CFileDriver>(options);
     CFileDriver& run = *m_pDriver;
     // However the run is left, its workers stop and are joined before what

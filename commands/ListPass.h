@@ -56,6 +56,9 @@ public:
     CListPass(const CListPass&) = delete;
     CListPass& operator=(const CListPass&) = delete;
 
+    // Where a correction records each file before writing it (none: not recorded).
+    void SetJournal(engine::WriteAhead* journal) { m_pJournal = journal; }
+
     // Measures, and for a correction corrects, nCount items from nFirst on,
     // keeping the window answering meanwhile.
     PassTally Run(int nFirst, int nCount);
@@ -78,6 +81,7 @@ private:
     CRunView& m_view;
     platform::WindowHandle m_owner;
     JobMode m_mode;
+    engine::WriteAhead* m_pJournal = nullptr;
     std::unique_ptr<CFileDriver> m_pDriver;
     PassTally m_tally;
     bool m_bShowing = false;  // the progress bar is up

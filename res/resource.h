@@ -15,6 +15,8 @@
 #define IDC_PROGRESS 1008
 
 #define IDM_ABOUTBOX 0x0010
+// Puts back the files of the last correction, from its journal.
+#define IDM_UNDO_LAST 0x0020
 
 // The file layer's cause messages: cause n is string IDS_FILE_CAUSE_BASE + n.
 #define IDS_FILE_CAUSE_BASE 61856
@@ -74,3 +76,17 @@
 #define IDS_SIZE_COUNT 264
 #define IDS_SIZE_NEGATIVE 265
 #define IDS_SIZE_NARROW 266
+// The journal of a correction, and its undo: the menu item, each item's
+// outcome and the counts of the summary.
+#define IDS_UNDO_LAST 270
+#define IDS_JOURNAL_FAILED 271
+#define IDS_OUTCOME_UNDONE 272
+#define IDS_OUTCOME_UNDO_AS_BEFORE 273
+#define IDS_OUTCOME_UNDO_CHANGED 274
+#define IDS_OUTCOME_UNDO_FAILED 275
+#define IDS_COUNT_UNDONE 276
+#define IDS_COUNT_AS_BEFORE 277
+#define IDS_COUNT_UNDO_CHANGED 278
+#define IDS_COUNT_NOT_LISTED 279
+#define IDS_NOTHING_TO_UNDO 280
+#define IDS_UNDO_PROGRESS 281

@@ -1,6 +1,7 @@
 // What the correction does when the file is not what it measured, or the
 // disk will not take the write: nothing is written into a changed file, and a
 // value is always whole, its old bytes or its new ones.
+#include "commands/RunJournal.h"
 #include "platform/files/File.h"
 #include "res/resource.h"
 #include "support/DialogFixture.h"
@@ -176,6 +177,8 @@ TEST_F(WriteFault, AFileSizeLimitInsideAValueLeavesItWhole)
         dlg.m_lstFiles.ResetContent();
         const std::string path = List("a.jpg", c.bytes);
         const std::string result = RunWithFileSizeLimit(c.limit, [&] {
+            // The limit is the file's: the journal, written first, would hit it instead.
+            SetRunJournalsKept(false);
             dlg.SendCommand(IDC_CORRECT);
             return BoxTexts(ui.boxes);
         });

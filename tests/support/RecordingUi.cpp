@@ -1,4 +1,5 @@
 #include "support/RecordingUi.h"
+#include "support/TestStateFolder.h"
 
 #include "platform/Dialog.h"
 #include "platform/files/Paths.h"
@@ -11,7 +12,11 @@ std::ostream& operator<<(std::ostream& os, const RecordedBox& box)
               << "\", 0x" << std::hex << box.flags << std::dec << "}";
 }
 
-RecordingUi::RecordingUi() : m_previous(platform::SetUiBackend(this)) {}
+RecordingUi::RecordingUi() : m_previous(platform::SetUiBackend(this))
+{
+    // A dialog driven here keeps its journals in the tests' folder.
+    UseTestStateFolder();
+}
 
 RecordingUi::~RecordingUi() { platform::SetUiBackend(m_previous); }
 

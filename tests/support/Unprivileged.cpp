@@ -1,5 +1,7 @@
 #include "support/Unprivileged.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
@@ -67,7 +69,16 @@ std::string RunUnprivileged(const std::function<std::string()>& body)
     return RunInChild([&]() -> std::string {
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
             return "cannot drop privileges";
-        return body();
+        // The tests' state folder is root's: the user's own, for the
+        // dialog's journals, removed with them.
+        char state[] = "/tmp/quorvale-state-XXXXXX";
+        if (!mkdtemp(state))
+            return "cannot make a state folder";
+        setenv("XDG_STATE_HOME", state, 1);
+        std::string result = body();
+        std::error_code ignored;
+        std::filesystem::remove_all(state, ignored);
+        return result;
     });
 }
 

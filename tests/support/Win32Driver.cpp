@@ -1,4 +1,5 @@
 #include "support/Win32Driver.h"
+#include "support/TestStateFolder.h"
 
 #include <thread>
 
@@ -80,7 +81,11 @@ void Dismiss(HWND box)
     WaitUntil([&] { return !IsWindow(box); });
 }
 
-Win32DialogTest::Win32DialogTest() : ui(GetModuleHandleW(nullptr)) { previous = platform::SetUiBackend(&ui); }
+Win32DialogTest::Win32DialogTest() : ui(GetModuleHandleW(nullptr))
+{
+    previous = platform::SetUiBackend(&ui);
+    UseTestStateFolder();  // the dialog's journals go there, not into the user's folder
+}
 
 Win32DialogTest::~Win32DialogTest() { platform::SetUiBackend(previous); }
 

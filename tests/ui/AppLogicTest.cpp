@@ -106,15 +106,18 @@ const platform::AppCommandMap TestApp::s_map = {nullptr, TestApp::s_entries, 1};
 
 }  // namespace
 
-TEST_F(Shell, InitialisationAppendsTheAboutItemAndSetsBothIcons)
+TEST_F(Shell, InitialisationAppendsTheAboutAndUndoItemsAndSetsBothIcons)
 {
     EXPECT_EQ(dlg.m_hIcon, kIcon);
     EXPECT_EQ(dlg.OnInitDialog(), TRUE);
-    ASSERT_EQ(ui.menuItems.size(), 2u);
+    ASSERT_EQ(ui.menuItems.size(), 3u);
     EXPECT_EQ(ui.menuItems[0].flags, MF_SEPARATOR);
     EXPECT_EQ(ui.menuItems[1].flags, MF_STRING);
     EXPECT_EQ(ui.menuItems[1].id, 0x0010u);
     EXPECT_EQ(ui.menuItems[1].text, "關於 Quorvale(&A)...");
+    EXPECT_EQ(ui.menuItems[2].flags, MF_STRING);
+    EXPECT_EQ(ui.menuItems[2].id, 0x0020u);
+    EXPECT_EQ(ui.menuItems[2].text, "復原上次修正(&U)");
     ASSERT_EQ(ui.icons.size(), 2u);
     EXPECT_EQ(ui.icons[0].icon, kIcon);
     EXPECT_EQ(ui.icons[0].big, TRUE);
@@ -140,7 +143,7 @@ TEST_F(Shell, SystemCommandsOfTheAboutRangeOpenTheAboutBoxAndOthersGoToThePlatfo
     };
     const Case cases[] = {
         {0x0010, true},     {0x0011, true},  {0x001F, true},  {0xFFFF0010, true}, {0x12340015, true},
-        {0x000F, false},    {0x0020, false}, {0xF060, false}, {0xF020, false},    {0x10010, true},
+        {0x000F, false},    {0x0030, false}, {0xF060, false}, {0xF020, false},    {0x10010, true},
         {0xFFFF0000, false},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,7 @@ QTimer* WhenMenuShown(std::function<void(QMenu*)> action)
 void ChooseAbout(QMenu* menu)
 {
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_TRUE(actions[0]->isSeparator());
     EXPECT_EQ(actions[1]->text(), QStringLiteral("關於 Quorvale(&A)..."));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[1]).center());
@@ -269,8 +269,9 @@ TEST_F(Boxes, AnEnglishUserReadsTheMenuAndTheAboutBoxInEnglish)
         });
         WhenMenuShown([](QMenu* menu) {
             const QList<QAction*> actions = menu->actions();
-            ASSERT_EQ(actions.size(), 2);
+            ASSERT_EQ(actions.size(), 3);
             EXPECT_EQ(actions[1]->text(), QStringLiteral("&About Quorvale..."));
+            EXPECT_EQ(actions[2]->text(), QStringLiteral("&Undo Last Correction"));
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[1]).center());
         });
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));

@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "support/JpegMaker.h"
 #include "support/TempDir.h"
+#include "support/TestStateFolder.h"
 
 #include <QCoreApplication>
 #include <QListView>
@@ -75,6 +76,7 @@ void AddAndCorrect(QWidget* w)
 // Runs as the program's QApplication is made, before the program shows anything.
 void ArmSession()
 {
+    UseTestStateFolder();  // its corrections' journals go there, not into the user's folder
     if (!g_session)
         return;
     uitest::ArmWatchdog(60);

@@ -12,8 +12,11 @@
 #include "support/JpegMaker.h"
 #include "support/LaterFiles.h"
 #include "support/TempDir.h"
+#include "support/TestStateFolder.h"
 
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +99,41 @@ TEST_F(Runs, MarksStatusLineTooltipsAndTheNextProblemKey)
     });
     EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("JPEG Fatal Error"), QStringLiteral("Setjmp error!"),
                                           QStringLiteral("Finish Correcting!")}));
+}
+
+TEST_F(Runs, UndoLastCorrectionFromTheContextMenuPutsTheFilesBack)
+{
+    StateFolderScope state;
+    const Bytes stale = MakeExifJpeg(64, 32, 1, 1);
+    const Bytes right = MakeExifJpeg(8, 8, 8, 8);
+    const std::string a = dir.Write("a.jpg", stale);
+    dlg.m_lstFiles.AddString(a.c_str());
+    dlg.m_lstFiles.AddString(dir.Write("b.jpg", right).c_str());
+    std::vector<QString> seen;
+    Run([&](QWidget* w) {
+        AnswerFileDialog(dir.path(), {}, false);  // enables the run's button
+        Click(w, IDC_ADD_FILE);
+        DismissBoxes(seen, 1);
+        Click(w, IDC_CORRECT);
+        ASSERT_EQ(ReadFileBytes(a), MakeExifJpeg(64, 32, 64, 32));
+
+        WhenShown([](QWidget* shown) { return qobject_cast<QMenu*>(shown) != nullptr; },
+                  [](QWidget* shown) {
+                      QMenu* menu = static_cast<QMenu*>(shown);
+                      const QList<QAction*> actions = menu->actions();
+                      ASSERT_EQ(actions.size(), 3);
+                      EXPECT_EQ(actions[2]->text(), QStringLiteral("復原上次修正(&U)"));
+                      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[2]).center());
+                  });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &click);
+        EXPECT_EQ(ReadFileBytes(a), stale);
+        EXPECT_EQ(Row(w, 0, platform::qt::ListModel::MarkRole), QStringLiteral("<"));
+        EXPECT_EQ(Row(w, 0, Qt::ToolTipRole), QStringLiteral("已復原: 已放回修正前的數值"));
+        EXPECT_EQ(Row(w, 1, platform::qt::ListModel::MarkRole), QStringLiteral("="));
+        Click(w, IDCANCEL);
+    });
+    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("Finish Correcting!")});
 }
 
 TEST_F(Runs, StopPressedWhileAFileIsWrittenEndsTheRunAfterIt)

@@ -3,6 +3,7 @@
 #include "platform/qt/QtUi.h"
 #include "platform/qt/Startup.h"
 #include "res/Strings.h"
+#include "support/TestStateFolder.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
+    UseTestStateFolder();  // the dialogs' journals go there, not into the user's folder
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();  // listing needs no display
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
