@@ -1,5 +1,6 @@
 #include "engine/Journal.h"
 #include "engine/JsonText.h"
+#include "platform/files/UtcTime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,36 +11,13 @@ namespace engine {
 
 namespace {
 
-// Microseconds since 1970 as an ISO 8601 UTC time (the days to a civil date
-// as Howard Hinnant's algorithm does it, for any year).
+// Microseconds since 1970 as an ISO 8601 UTC time.
 std::string UtcTime(std::int64_t micros)
 {
-    std::int64_t seconds = micros / 1000000;
-    std::int64_t fraction = micros % 1000000;
-    if (fraction < 0) {
-        fraction += 1000000;
-        --seconds;
-    }
-    std::int64_t days = seconds / 86400;
-    std::int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t doe = days - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const platform::UtcFields t = platform::UtcFieldsOf(micros);
     char text[128];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%06lldZ",
-                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                  static_cast<long long>(rest % 60), static_cast<long long>(fraction));
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02u:%02u:%02u.%06uZ", static_cast<long long>(t.year), t.month,
+                  t.day, t.hour, t.minute, t.second, t.micro);
     return text;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/files/StateFolder.h"
 #include "platform/files/Paths.h"
+#include "platform/files/UtcTime.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace platform {
 
@@ -12,7 +12,8 @@ namespace {
 constexpr char kSuffix[] = "Z.jsonl";
 constexpr std::size_t kNameLength = 8 + 1 + 6 + 1 + 6 + sizeof kSuffix - 1;  // 20261218T024012.123456Z.jsonl
 
-// Days from 1970-01-01 to y-m-d, proleptic Gregorian (Howard Hinnant's algorithm).
+// Days from 1970-01-01 to y-m-d, proleptic Gregorian (the inverse of
+// UtcFieldsOf's, Howard Hinnant's algorithm).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
@@ -38,32 +39,10 @@ bool Digits(const std::string& s, std::size_t at, std::size_t n, unsigned& value
 
 std::string JournalName(std::int64_t micros)
 {
-    std::int64_t seconds = micros / 1000000;
-    std::int64_t fraction = micros % 1000000;
-    if (fraction < 0) {
-        fraction += 1000000;
-        --seconds;
-    }
-    std::int64_t days = seconds / 86400;
-    std::int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    // Civil date from days (the inverse of DaysFromCivil).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+    const UtcFields t = UtcFieldsOf(micros);
     char name[64];
-    std::snprintf(name, sizeof name, "%04lld%02u%02uT%02d%02d%02d.%06lld%s", static_cast<long long>(y), m, d,
-                  static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60),
-                  static_cast<long long>(fraction), kSuffix);
+    std::snprintf(name, sizeof name, "%04lld%02u%02uT%02u%02u%02u.%06u%s", static_cast<long long>(t.year), t.month,
+                  t.day, t.hour, t.minute, t.second, t.micro, kSuffix);
     return name;
 }
 
