@@ -5,6 +5,7 @@
 // journal stays: undone again, its files are as before.
 #include "app/ExifToolDlg.h"
 #include "commands/FailureBox.h"
+#include "commands/ListPass.h"
 #include "commands/UndoPass.h"
 #include "engine/Numbers.h"
 #include "platform/files/Paths.h"
@@ -21,21 +22,13 @@ std::string UndoSummary(const UndoTally& tally, int nNotListed)
     int counts[4] = {};
     for (const UndoItem& item : tally.items)
         ++counts[static_cast<int>(item.report.outcome)];
-    const std::pair<unsigned, int> parts[] = {
+    const std::string text = JoinCounts({
         {IDS_COUNT_UNDONE, counts[static_cast<int>(UndoOutcome::Undone)]},
         {IDS_COUNT_AS_BEFORE, counts[static_cast<int>(UndoOutcome::AsBefore)]},
         {IDS_COUNT_UNDO_CHANGED, counts[static_cast<int>(UndoOutcome::Changed)]},
         {IDS_COUNT_FAILED, counts[static_cast<int>(UndoOutcome::Failed)] + tally.nUnreadable},
         {IDS_COUNT_NOT_LISTED, nNotListed},
-    };
-    std::string text;
-    for (const auto& [id, n] : parts) {
-        if (n == 0)
-            continue;
-        if (!text.empty())
-            text += ", ";
-        text += FormatRes(id, {GroupDigits(n)});
-    }
+    });
     const int nFiles = static_cast<int>(tally.items.size()) + tally.nUnreadable;
     return FormatRes(nFiles == 1 ? IDS_RUN_DONE_ONE : IDS_RUN_DONE, {GroupDigits(nFiles), text});
 }

@@ -303,24 +303,30 @@ void CListPass::ShowJpegMessages(const std::vector<JpegMessage>& messages)
     }
 }
 
-std::string CListPass::Summary(const PassTally& tally)
+std::string JoinCounts(std::initializer_list<std::pair<unsigned, int>> parts)
 {
-    auto count = [&](Outcome o) { return tally.counts[static_cast<std::size_t>(o)]; };
-    const int nNothing = count(Outcome::NoExif) + count(Outcome::NoSizeTags) + count(Outcome::NoFrame);
-    const std::pair<unsigned, int> parts[] = {
-        {IDS_COUNT_CORRECTED, count(Outcome::Corrected)}, {IDS_COUNT_RIGHT, count(Outcome::Right)},
-        {IDS_COUNT_NEEDS, count(Outcome::NeedsCorrecting)}, {IDS_COUNT_DECLARED, count(Outcome::Declared)},
-        {IDS_COUNT_NOTHING, nNothing},
-        {IDS_COUNT_ONLINE, count(Outcome::OnlineOnly)},     {IDS_COUNT_FAILED, count(Outcome::Failed)},
-    };
     std::string counts;
     for (const auto& [id, n] : parts) {
         if (n == 0)
             continue;
         if (!counts.empty())
             counts += ", ";
-        counts += FormatRes(id == IDS_COUNT_NEEDS && n == 1 ? IDS_COUNT_NEEDS_ONE : id, {GroupDigits(n)});
+        counts += FormatRes(id, {GroupDigits(n)});
     }
+    return counts;
+}
+
+std::string CListPass::Summary(const PassTally& tally)
+{
+    auto count = [&](Outcome o) { return tally.counts[static_cast<std::size_t>(o)]; };
+    const int nNothing = count(Outcome::NoExif) + count(Outcome::NoSizeTags) + count(Outcome::NoFrame);
+    const int nNeeds = count(Outcome::NeedsCorrecting);
+    const std::string counts = JoinCounts({
+        {IDS_COUNT_CORRECTED, count(Outcome::Corrected)}, {IDS_COUNT_RIGHT, count(Outcome::Right)},
+        {nNeeds == 1 ? IDS_COUNT_NEEDS_ONE : IDS_COUNT_NEEDS, nNeeds}, {IDS_COUNT_DECLARED, count(Outcome::Declared)},
+        {IDS_COUNT_NOTHING, nNothing},
+        {IDS_COUNT_ONLINE, count(Outcome::OnlineOnly)},     {IDS_COUNT_FAILED, count(Outcome::Failed)},
+    });
     if (tally.failure) {
         // Where the run ended: files after it that were under way finished,
         // and are counted, but it stopped at this one.

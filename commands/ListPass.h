@@ -16,6 +16,8 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,10 @@ struct PassTally {
     FileReport lastReport;
     std::unique_ptr<CExifImage> lastImage;
 };
+
+// A run's counts as the status line gives them: each string id's text with
+// its count, those of 0 left out, joined by commas.
+std::string JoinCounts(std::initializer_list<std::pair<unsigned, int>> parts);
 
 class CListPass {
 public:
