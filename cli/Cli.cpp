@@ -221,10 +221,7 @@ int Run(const std::vector<std::string>& args)
         return out.Status() == WriteStatus::Written && !(journal && journal->Failed());
     };
 
-    // The records of the files in flight share one flush of the journal:
-    // more files in flight, fewer flushes.
-    const unsigned jobs = options.jobs != 0 || !journal ? options.jobs : kJournalJobs;
-    const RunEnd end = RunPipeline(std::move(sources), jobs, job, delivery);
+    const RunEnd end = RunPipeline(std::move(sources), options.jobs, job, delivery);
     counter.Stop();
     progress.Clear();
 

@@ -4,6 +4,8 @@
 #include "platform/files/Directory.h"
 #include "platform/files/Paths.h"
 
+#include <memory>
+
 
 namespace cli {
 
@@ -81,15 +83,13 @@ std::string FailureText(const Failure& failure)
     return "unexpected error";
 }
 
-FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed)
+namespace {
+
+// What the job reported, judged. listed: the file was a walk's.
+FileResult Judged(const std::string& path, Origin origin, const FileReport& report, bool listed)
 {
     FileResult result;
     result.path = path;
-    if (!platform::PathFitsLimit(path)) {
-        result.reason = SystemErrorText(NameTooLongError());
-        return result;
-    }
-    const FileReport report = RunFileJob(path.c_str(), options, listed);
     if (listed && report.failure.Changed() && platform::IsLink(path))
         return PassedOverLink(path);  // swapped for a link since the walk listed it
     result.frameKnown = report.frameRead;
@@ -150,6 +150,52 @@ FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions
                                   + (report.modifiedNotKept > 0 ? SystemErrorText(report.modifiedNotKept)
                                                                 : std::string("unknown error")));
     return result;
+}
+
+}  // namespace
+
+FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed)
+{
+    if (!platform::PathFitsLimit(path)) {
+        FileResult result;
+        result.path = path;
+        result.reason = SystemErrorText(NameTooLongError());
+        return result;
+    }
+    return Judged(path, origin, RunFileJob(path.c_str(), options, listed), listed != nullptr);
+}
+
+bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& options,
+                     const CFileIdentity* listed, FileResult& result, const std::function<void(FileResult&&)>& later)
+{
+    if (!options.journal || !platform::PathFitsLimit(path)) {
+        result = ResultOfFile(path, origin, options, listed);
+        return true;
+    }
+    const auto job = std::make_shared<CFileJob>(path.c_str(), options, listed);
+    const bool isListed = listed != nullptr;
+    if (!job->WaitsForRecord()) {
+        result = Judged(path, origin, job->Finish(), isListed);
+        return true;
+    }
+    try {
+        options.journal->RecordThen(job->Record(), [job, path, origin, isListed, later](std::exception_ptr failure) {
+            FileResult done;
+            try {
+                done = Judged(path, origin, job->Finish(failure), isListed);
+            } catch (...) {
+                done = FileResult();
+                done.path = path;
+                done.reason = FailureText(CurrentFailure());
+            }
+            later(std::move(done));
+        });
+    } catch (...) {
+        // Not handed on (memory): the file is left unwritten.
+        result = Judged(path, origin, job->Finish(std::current_exception()), isListed);
+        return true;
+    }
+    return false;
 }
 
 FileResult UnreadableFolder(const CFileException& error)

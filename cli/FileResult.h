@@ -6,6 +6,7 @@
 #include "platform/files/FileException.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace cli {
@@ -47,6 +48,13 @@ struct FileResult {
 // failed as changed.
 FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions& options,
                    const CFileIdentity* listed = nullptr);
+
+// The same where the options' journal takes records without waiting: a
+// file that is to be written is handed on with its record, and later gets
+// its result, on the journal's thread, once the file is written or failed
+// (false). Any other file's result is in result at once (true).
+bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& options,
+                     const CFileIdentity* listed, FileResult& result, const std::function<void(FileResult&&)>& later);
 
 // A folder that -r could not read.
 FileResult UnreadableFolder(const CFileException& error);

@@ -194,8 +194,7 @@ std::string HelpText()
            "  -q, --quiet            show only failed files; no summary, no progress\n"
            "  -j, --jobs N           run N files at once (default " +
            std::to_string(kDefaultJobs) + ", " + std::to_string(kShareJobs) +
-           " on a network share,\n"
-           "                         " + std::to_string(kJournalJobs) + " with --journal);\n"
+           " on a network share);\n"
            "                         output keeps the order\n"
            "  -J, --journal FILE     before each file is written, append what puts it back\n"
            "                         to FILE (JSON lines; correct and undo)\n"

@@ -15,9 +15,6 @@ namespace cli {
 using ::kDefaultJobs;
 using ::kShareJobs;
 constexpr unsigned kMaxJobs = 256;
-// Without --jobs, with --journal: the files in flight share each flush of
-// the journal, so more of them wait for fewer flushes.
-constexpr unsigned kJournalJobs = 32;
 
 struct Options {
     JobMode mode = JobMode::Check;

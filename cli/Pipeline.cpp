@@ -75,18 +75,28 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
     runner->Close();
 }
 
-RunStep WorkOnItem(RunItem& runItem, const JobOptions& options)
+RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner)
 {
     Item& item = static_cast<Item&>(runItem);
+    RunStep step;
     try {
-        item.task.result = ResultOfFile(item.task.path, item.task.origin, options,
-                                   item.task.identified ? &item.task.listed : nullptr);
+        // A file whose record goes to the journal is written on the
+        // journal's thread once the record is on the disk; this worker goes
+        // on to the next meanwhile.
+        if (!ResultOfFileNow(item.task.path, item.task.origin, options,
+                             item.task.identified ? &item.task.listed : nullptr, item.task.result,
+                             [&item, &runner](FileResult&& result) {
+                                 item.task.result = std::move(result);
+                                 runner.Finish(item, RunStep());
+                             })) {
+            step.later = true;
+            return step;
+        }
     } catch (...) {
         item.task.result = FileResult();
         item.task.result.path = item.task.path;
         item.task.result.reason = FailureText(CurrentFailure());
     }
-    RunStep step;
     step.heldOpen = item.task.result.heldOpen;
     return step;
 }
@@ -136,8 +146,11 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     runnerOptions.threadStart = KeepStopRequestsAway;
     runnerOptions.stopRequest = &StopRequestFlag();
     std::shared_ptr<Runner> runner;
+    Runner* self = nullptr;  // set before the first item goes in
     try {
-        runner = std::make_shared<Runner>(runnerOptions, [&options](RunItem& item) { return WorkOnItem(item, options); });
+        runner = std::make_shared<Runner>(runnerOptions,
+                                          [&options, &self](RunItem& item) { return WorkOnItem(item, options, *self); });
+        self = runner.get();
     } catch (...) {
         return RunEnd::OutOfMemory;  // memory, or no thread to be had
     }

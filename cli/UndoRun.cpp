@@ -130,7 +130,8 @@ std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path)
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count());
     header.host = HostName();
-    return std::make_unique<engine::CJournal>(path.c_str(), header);
+    // Stop requests go to the main thread, as from the workers.
+    return std::make_unique<engine::CJournal>(path.c_str(), header, KeepStopRequestsAway);
 }
 
 bool OpenRunJournal(const std::string& path, std::unique_ptr<engine::CJournal>& journal)

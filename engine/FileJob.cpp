@@ -1,4 +1,5 @@
 #include "engine/FileJob.h"
+#include "engine/WriteSizes.h"
 
 #include "platform/files/Attributes.h"
 #include "platform/files/File.h"
@@ -112,30 +113,70 @@ void JudgeChanged(const char* path, const JobOptions& options, const CFileIdenti
 
 }  // namespace
 
+CFileJob::CFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed) noexcept
+    : m_options(options), m_listed(listed != nullptr)
+{
+    try {
+        m_path = path;
+        if (listed)
+            m_identity = *listed;
+        if (platform::IsOnlineOnly(path)) {
+            m_report.outcome = Outcome::OnlineOnly;
+            return;
+        }
+        Measure(path, options, listed, m_report);
+        if (m_report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
+            m_write = std::make_unique<CFrameSizeWrite>(path, *m_report.image, m_report.sizes, m_report.frameWidth,
+                                                        m_report.frameHeight, options.keepModified);
+            if (options.journal)
+                m_record = m_write->Record();
+        }
+        // Files waiting for their records hold no blocks: the write has what
+        // it needs.
+        if (!options.keepImage)
+            m_report.image.reset();
+    } catch (...) {
+        m_write.reset();
+        m_report.failure = CurrentFailure();
+        m_report.outcome = Outcome::Failed;
+    }
+}
+
+CFileJob::~CFileJob() = default;
+
+FileReport CFileJob::Finish(std::exception_ptr recordFailure) noexcept
+{
+    if (m_write) {
+        try {
+            if (recordFailure)
+                std::rethrow_exception(recordFailure);
+            m_report.modifiedNotKept = m_write->Write(m_options.journal != nullptr, m_options.written);
+            m_report.outcome = Outcome::Corrected;
+        } catch (...) {
+            m_report.failure = CurrentFailure();
+            m_report.outcome = Outcome::Failed;
+        }
+        m_write.reset();
+    }
+    if (m_report.failure.Changed())
+        JudgeChanged(m_path.c_str(), m_options, m_listed ? &m_identity : nullptr, m_report);
+    if (!m_options.keepImage)
+        m_report.image.reset();
+    return std::move(m_report);
+}
+
 FileReport RunFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed) noexcept
 {
-    FileReport report;
-    try {
-        if (platform::IsOnlineOnly(path)) {
-            report.outcome = Outcome::OnlineOnly;
-            return report;
+    CFileJob job(path, options, listed);
+    std::exception_ptr failure;
+    if (job.WaitsForRecord()) {
+        try {
+            options.journal->Record(job.Record());
+        } catch (...) {
+            failure = std::current_exception();
         }
-        Measure(path, options, listed, report);
-        if (report.outcome == Outcome::NeedsCorrecting && options.mode == JobMode::Correct) {
-            report.modifiedNotKept =
-                WriteFrameSize(path, *report.image, report.sizes, report.frameWidth, report.frameHeight,
-                               options.keepModified, options.written, options.journal);
-            report.outcome = Outcome::Corrected;
-        }
-    } catch (...) {
-        report.failure = CurrentFailure();
-        report.outcome = Outcome::Failed;
     }
-    if (report.failure.Changed())
-        JudgeChanged(path, options, listed, report);
-    if (!options.keepImage)
-        report.image.reset();
-    return report;
+    return job.Finish(failure);
 }
 
 bool SizesRead(const FileReport& report)

@@ -21,6 +21,7 @@
 #include "platform/files/WrittenFiles.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,37 @@ struct FileReport {
 // the file replaced) is not worked on, and is failed as changed.
 FileReport RunFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed = nullptr) noexcept;
 
+class CFrameSizeWrite;
+
+// The same job in two steps, for a front end that hands each record to the
+// journal without waiting (WriteAhead::RecordThen): made, the file is
+// measured and judged, and one to be corrected is opened, held and found as
+// measured; Finish writes it, once its record is on the disk, and reports.
+class CFileJob {
+public:
+    CFileJob(const char* path, const JobOptions& options, const CFileIdentity* listed = nullptr) noexcept;
+    ~CFileJob();
+    CFileJob(const CFileJob&) = delete;
+    CFileJob& operator=(const CFileJob&) = delete;
+
+    // A file waits to be written, and the options keep a journal: its record
+    // must reach the disk before Finish.
+    bool WaitsForRecord() const { return m_write && m_options.journal; }
+    const engine::JournalRecord& Record() const { return m_record; }
+    // Once only. recordFailure: why the record could not reach the disk;
+    // the file is then left unwritten and failed with it.
+    FileReport Finish(std::exception_ptr recordFailure = nullptr) noexcept;
+
+private:
+    std::string m_path;
+    JobOptions m_options;
+    bool m_listed = false;
+    CFileIdentity m_identity;
+    FileReport m_report;
+    std::unique_ptr<CFrameSizeWrite> m_write;
+    engine::JournalRecord m_record;
+};
+
 // Both size entries were found and hold sizes.
 bool SizesRead(const FileReport& report);
 // For a file with nothing to correct because an entry holds no size: that
@@ -109,16 +141,3 @@ std::string UnreadSizeReason(const FileReport& report);
 // Why no frame size was read: the JPEG library's fatal message; empty when
 // it gave none.
 std::string NoFrameReason(const FileReport& report);
-
-// The writing step alone: puts width and height into the value fields of
-// the two entries sizes holds, as read from image (ReadExifSizes), in its
-// byte order and each entry's type, into the file named by path once it is
-// found to be the file the image was measured from, unchanged, held against
-// other writers where the system allows it (ProtectedWrite.h), and after its
-// record is in the journal when one is given. Throws CFileException
-// (changedSinceMeasured for a file that changed). Returns the system's error
-// when keepModified was asked and the time could not be put back (the values
-// are in all the same), else 0.
-long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
-                    std::int32_t height, bool keepModified, CWrittenFiles* written = nullptr,
-                    engine::WriteAhead* journal = nullptr);

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,21 @@ class WriteAhead {
 public:
     virtual ~WriteAhead() = default;
     virtual void Record(const JournalRecord& record) = 0;
+
+    // The same without waiting: then runs once the record is on the disk
+    // (with null) or cannot be (with the failure), on whichever thread
+    // brought it there, and must not throw. Here it waits, on the caller's.
+    using Then = std::function<void(std::exception_ptr failure)>;
+    virtual void RecordThen(const JournalRecord& record, Then then)
+    {
+        std::exception_ptr failure;
+        try {
+            Record(record);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        then(failure);
+    }
 };
 
 // A journal's lines from the last to the first, holding one line (at most

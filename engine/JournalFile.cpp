@@ -1,53 +1,119 @@
 #include "engine/JournalFile.h"
 
+#include <condition_variable>
+#include <vector>
+
 namespace engine {
 
-CJournal::CJournal(const char* path, const JournalHeader& header) : m_file(path)
+CJournal::CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart)
+    : m_file(path)
 {
     const std::string line = JournalHeaderLine(header);
     if (!m_file.EndsAtLine())
         m_file.Append("\n", 1);
     m_file.Append(line.data(), line.size());
+    m_thread = std::thread([this, threadStart] {
+        if (threadStart)
+            threadStart();
+        Commit();
+    });
+}
+
+CJournal::~CJournal()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_work.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void CJournal::Record(const JournalRecord& record)
 {
-    const std::string line = JournalRecordLine(record);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_error)
-        std::rethrow_exception(m_error);
-    m_pending += line;
-    const std::uint64_t mine = ++m_queued;
-    while (m_durable < mine && !m_error) {
-        if (m_flushing) {
-            m_done.wait(lock);
-            continue;
-        }
-        // This thread writes what has gathered, its own record among it,
-        // while later ones gather for the next flush.
-        m_flushing = true;
-        std::string batch;
-        batch.swap(m_pending);
-        const std::uint64_t upTo = m_queued;
-        lock.unlock();
-        std::exception_ptr error;
-        try {
-            m_file.Append(batch.data(), batch.size());
-            m_file.Sync();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        lock.lock();
-        m_flushing = false;
-        if (error) {
-            m_error = error;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::exception_ptr failure;
+    RecordThen(record, [&](std::exception_ptr error) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        failure = error;
+        finished = true;
+        done.notify_all();  // under the lock: the waiter's frame holds done
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return finished; });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CJournal::RecordThen(const JournalRecord& record, Then then)
+{
+    std::exception_ptr failure;
+    {
+        const std::string line = JournalRecordLine(record);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_space.wait(lock, [&] { return m_unfinished < kMostWaiting || m_error; });
+        if (m_error) {
+            failure = m_error;
         } else {
-            m_durable = upTo;
+            m_pending += line;
+            m_waiting.push_back(std::move(then));
+            ++m_unfinished;
+            m_work.notify_one();
+            return;
         }
-        m_done.notify_all();
     }
-    if (m_durable < mine)
-        std::rethrow_exception(m_error);
+    then(failure);
+}
+
+// Writes and flushes what has gathered, then runs its thens; meanwhile the
+// next records gather.
+void CJournal::Commit()
+{
+    std::string batch;
+    std::deque<Then> thens;
+    for (;;) {
+        std::exception_ptr error;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_work.wait(lock, [&] { return !m_waiting.empty() || m_closing; });
+            if (m_waiting.empty())
+                return;
+            batch.clear();
+            batch.swap(m_pending);
+            thens.swap(m_waiting);
+            error = m_error;
+        }
+        if (!error) {
+            try {
+                m_file.Append(batch.data(), batch.size());
+                m_file.Sync();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (error) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_error)
+                m_error = error;
+        }
+        const std::size_t n = thens.size();
+        for (Then& then : thens) {
+            try {
+                then(error);
+            } catch (...) {
+                // A then must not throw; one that does loses nothing here.
+            }
+        }
+        thens.clear();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_unfinished -= n;
+        }
+        m_space.notify_all();
+    }
 }
 
 void CJournal::RethrowFailure()

@@ -29,16 +29,9 @@ Seams& TheSeams()
     throw CFileException(CFileException::changedSinceMeasured, 0, file.GetFilePath());
 }
 
-// One write made: where, what went in and what was there.
-struct Written {
-    std::uint64_t at;
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> old;
-};
-
 // Puts back what was written, last first; only inside the file's length
 // now, so that a file another program cut short is not lengthened again.
-void PutBackQuietly(CFile& file, const std::vector<Written>& writes)
+void PutBackQuietly(CFile& file, const std::vector<PlannedWrite>& writes)
 {
     std::uint64_t length = 0;
     try {
@@ -56,14 +49,12 @@ void PutBackQuietly(CFile& file, const std::vector<Written>& writes)
     }
 }
 
-// Reads what is at the patches now, checks it is what they expect, and
-// writes them: with one read and one write when they all lie in one block
-// (the bytes between them as just read), else one by one, putting back
-// those already in when one fails.
-std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, const std::function<void()>& recordFirst,
-                           const std::function<void()>& beforeEach)
+// Reads what is at the patches now and checks it is what they expect; what
+// goes in: one write when the patches all lie in one block (the bytes
+// between them as just read), else one a patch.
+std::vector<PlannedWrite> Plan(CFile& file, const std::vector<FilePatch>& patches)
 {
-    std::vector<Written> writes;
+    std::vector<PlannedWrite> writes;
     if (patches.empty())
         return writes;
     std::uint64_t lo = UINT64_MAX, hi = 0, first = UINT64_MAX, last = 0;
@@ -77,29 +68,19 @@ std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, c
         if (std::memcmp(now, p.expected.data(), p.expected.size()) != 0)
             Changed(file);
     };
-    auto record = [&] {
-        if (!recordFirst)
-            return;
-        recordFirst();
-        if (TheSeams().afterRecord)
-            TheSeams().afterRecord(file.GetFilePath().c_str());
-    };
     if (hi - lo <= kBlock && first / kBlock == (last - 1) / kBlock) {
         std::vector<unsigned char> now(static_cast<std::size_t>(hi - lo));
         if (file.ReadAt(lo, now.data(), now.size()) != now.size())
             Changed(file);
         for (const FilePatch& p : patches)
             verify(p, now.data() + (p.at - lo));
-        Written w;
+        PlannedWrite w;
         w.at = first;
         w.old.assign(now.begin() + static_cast<std::ptrdiff_t>(first - lo),
                      now.begin() + static_cast<std::ptrdiff_t>(last - lo));
         w.bytes = w.old;
         for (const FilePatch& p : patches)  // in order, as separate writes would
             std::copy(p.bytes.begin(), p.bytes.end(), w.bytes.begin() + static_cast<std::ptrdiff_t>(p.at + p.offset - first));
-        record();
-        beforeEach();
-        file.Replace(w.at, w.bytes.data(), w.old.data(), w.bytes.size());
         writes.push_back(std::move(w));
         return writes;
     }
@@ -110,28 +91,37 @@ std::vector<Written> Apply(CFile& file, const std::vector<FilePatch>& patches, c
             Changed(file);
         verify(patches[i], now[i].data());
     }
-    record();
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        const FilePatch& p = patches[i];
+        PlannedWrite w;
+        w.at = p.at + p.offset;
+        w.bytes = p.bytes;
+        w.old.assign(now[i].begin() + static_cast<std::ptrdiff_t>(p.offset),
+                     now[i].begin() + static_cast<std::ptrdiff_t>(p.offset + p.bytes.size()));
+        writes.push_back(std::move(w));
+    }
+    return writes;
+}
+
+// Writes what Plan found, in order, putting back those already in when one
+// fails.
+void Apply(CFile& file, const std::vector<PlannedWrite>& plan, const std::function<void()>& beforeEach)
+{
+    std::vector<PlannedWrite> done;
     try {
-        for (std::size_t i = 0; i < patches.size(); ++i) {
-            const FilePatch& p = patches[i];
+        for (std::size_t i = 0; i < plan.size(); ++i) {
             if (i > 0 && TheSeams().between)
                 TheSeams().between(file.GetFilePath().c_str());
             beforeEach();
-            Written w;
-            w.at = p.at + p.offset;
-            w.bytes = p.bytes;
-            w.old.assign(now[i].begin() + static_cast<std::ptrdiff_t>(p.offset),
-                         now[i].begin() + static_cast<std::ptrdiff_t>(p.offset + p.bytes.size()));
-            file.Replace(w.at, w.bytes.data(), w.old.data(), w.bytes.size());
-            writes.push_back(std::move(w));
+            file.Replace(plan[i].at, plan[i].bytes.data(), plan[i].old.data(), plan[i].bytes.size());
+            done.push_back(plan[i]);
         }
     } catch (...) {
         // The one that failed was put back by Replace: the others go back
         // too, so that the file is as it was, not half written.
-        PutBackQuietly(file, writes);
+        PutBackQuietly(file, done);
         throw;
     }
-    return writes;
 }
 
 }  // namespace
@@ -143,33 +133,53 @@ void SetBeforeWriteHook(BeforeWriteHook hook) { TheSeams().before = std::move(ho
 void SetNoHold(bool noHold) { TheSeams().noHold = noHold; }
 }  // namespace engine
 
-ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
-                                    const ProtectedWriteOptions& options)
+CProtectedWrite::CProtectedWrite(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
+                                 const ProtectedWriteOptions& options)
+    : m_file(file), m_measured(measured), m_options(options)
 {
-    ProtectedWriteResult result;
-    result.held = !TheSeams().noHold && file.HoldAgainstWriters();
-    struct LetGo {
-        CFile& file;
-        bool held;
-        ~LetGo()
-        {
-            if (held)
-                file.LetWritersIn();
-        }
-    } letGo{file, result.held};
+    m_held = !TheSeams().noHold && file.HoldAgainstWriters();
+    try {
+        // Checked once held: what another program did before the hold shows here.
+        if (!file.QueryStatus().SameContentsAs(measured))
+            Changed(file);
+        if (TheSeams().before)
+            TheSeams().before(file.GetFilePath().c_str(), file);
+        m_plan = Plan(file, patches);
+    } catch (...) {
+        LetGo();
+        throw;
+    }
+}
 
-    // Checked once held: what another program did before the hold shows here.
-    if (!file.QueryStatus().SameContentsAs(measured))
-        Changed(file);
-    if (TheSeams().before)
-        TheSeams().before(file.GetFilePath().c_str(), file);
+CProtectedWrite::~CProtectedWrite() { LetGo(); }
+
+void CProtectedWrite::LetGo()
+{
+    if (m_held)
+        m_file.LetWritersIn();
+    m_held = false;
+}
+
+ProtectedWriteResult CProtectedWrite::Write(bool recorded)
+{
+    struct LetGoAtEnd {
+        CProtectedWrite& write;
+        ~LetGoAtEnd() { write.LetGo(); }
+    } letGo{*this};
+    ProtectedWriteResult result;
+    result.held = m_held;
+    CFile& file = m_file;
+    const CFileStatus& measured = m_measured;
+    if (recorded && TheSeams().afterRecord && !m_plan.empty())
+        TheSeams().afterRecord(file.GetFilePath().c_str());
 
     // Unheld, the length is looked at again right before each write: a
     // write past the end of a file cut short would lengthen it.
-    const std::vector<Written> writes = Apply(file, patches, options.beforeFirstWrite, [&] {
+    Apply(file, m_plan, [&] {
         if (!result.held && file.QueryStatus().length != measured.length)
             Changed(file);
     });
+    const std::vector<PlannedWrite>& writes = m_plan;
 
     if (!result.held) {
         // Nothing kept other writers out: whatever one did while the values
@@ -177,7 +187,7 @@ ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, co
         const CFileStatus after = file.QueryStatus();
         bool same = after.identity == measured.identity && after.length == measured.length;
         try {
-            same = same && (!options.stillTheSame || options.stillTheSame(file));
+            same = same && (!m_options.stillTheSame || m_options.stillTheSame(file));
         } catch (...) {
             same = false;
         }
@@ -197,7 +207,7 @@ ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, co
             Changed(file);
         }
     }
-    if (options.keepModified) {
+    if (m_options.keepModified) {
         try {
             file.SetModified(measured.modified);
         } catch (const CFileException& e) {
@@ -205,6 +215,16 @@ ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, co
         }
     }
     return result;
+}
+
+ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
+                                    const ProtectedWriteOptions& options)
+{
+    CProtectedWrite write(file, measured, patches, options);
+    const bool recorded = static_cast<bool>(options.beforeFirstWrite) && write.WillWrite();
+    if (recorded)
+        options.beforeFirstWrite();
+    return write.Write(recorded);
 }
 
 engine::JournalRecord RecordOf(const std::string& path, const CFileStatus& measured,

@@ -55,6 +55,44 @@ struct ProtectedWriteResult {
 ProtectedWriteResult WriteProtected(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
                                     const ProtectedWriteOptions& options);
 
+// One write: where, what goes in and what was there.
+struct PlannedWrite {
+    std::uint64_t at = 0;
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> old;
+};
+
+// The same in two steps, for a writer whose record of the write reaches the
+// disk while it does other work: made, the file is held and found as
+// measured, its expected bytes in place (or it throws as above); Write then
+// puts the bytes in. Between the two the file stays held, and a write that
+// is never made lets it go. options.beforeFirstWrite is not called: the
+// caller records between the steps. file and this outlive nothing of each
+// other.
+class CProtectedWrite {
+public:
+    CProtectedWrite(CFile& file, const CFileStatus& measured, const std::vector<FilePatch>& patches,
+                    const ProtectedWriteOptions& options);
+    ~CProtectedWrite();
+    CProtectedWrite(const CProtectedWrite&) = delete;
+    CProtectedWrite& operator=(const CProtectedWrite&) = delete;
+
+    // Whether there is anything to write (no patches: nothing is).
+    bool WillWrite() const { return !m_plan.empty(); }
+    // recorded: the write's record is on the disk (a test seam runs there).
+    // Once only. Throws CFileException.
+    ProtectedWriteResult Write(bool recorded);
+
+private:
+    void LetGo();
+
+    CFile& m_file;
+    CFileStatus m_measured;
+    ProtectedWriteOptions m_options;
+    bool m_held = false;
+    std::vector<PlannedWrite> m_plan;
+};
+
 // The journal's record of writing patches into the file at path, measured
 // as given: for each patch its field's offset, the bytes there now and the
 // bytes that go in. At most two patches of at most 4 bytes each.

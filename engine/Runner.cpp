@@ -10,9 +10,12 @@
 #include <thread>
 
 struct RunSlot {
-    enum State { Waiting, Done, Dropped };
+    enum State { Waiting, Later, Done, Dropped };  // Later: handed on by its job
     RunItemPtr item;
     State state = Waiting;
+    // Finish came before the job that handed the file on had returned.
+    bool ended = false;
+    RunStep endStep;
 };
 
 namespace {
@@ -70,6 +73,7 @@ struct Runner::Shared {
     // inside one.
     bool gate = false;
     unsigned active = 0;
+    unsigned later = 0;    // of them, files handed on by their jobs
     unsigned waiting = 0;  // jobs waiting to run alone
     bool alone = false;
 
@@ -100,7 +104,10 @@ struct Runner::Shared {
         return false;
     }
 
-    bool FrontReady() const { return !order.empty() && order.front()->state != RunSlot::Waiting; }
+    bool FrontReady() const
+    {
+        return !order.empty() && (order.front()->state == RunSlot::Done || order.front()->state == RunSlot::Dropped);
+    }
 
     void Untake(const RunItem& item)
     {
@@ -176,11 +183,14 @@ void Runner::Join()
             workers.swap(m_s->workers);
         }
         if (workers.empty())
-            return;
+            break;
         for (std::thread& worker : workers)
             if (worker.joinable())
                 worker.join();
     }
+    Shared& s = *m_s;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.turn.wait(lock, [&] { return s.later == 0; });
 }
 
 // Looked at once, on a worker, so that a share that is slow to answer keeps
@@ -403,6 +413,64 @@ RunStep Runner::RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunS
     return first;
 }
 
+// Records the file's end, with the lock held (let go of and taken again
+// while the front end is woken).
+void Runner::End(std::unique_lock<std::mutex>& lock, RunSlot& slot, const RunStep& step)
+{
+    Shared& s = *m_s;
+    // Recorded as the file ends; done first, so that nothing that
+    // follows (memory for a hold) can drop a file the job ran.
+    slot.state = RunSlot::Done;
+    s.Untake(*slot.item);
+    bool wake = false;
+    if (step.last) {
+        s.Last(slot.item->seq);
+        wake = true;
+    }
+    if (s.FrontReady()) {
+        s.result.notify_all();
+        wake = true;
+    }
+    // The same file under another key may go now.
+    if (m_idleWorkers.load(std::memory_order_relaxed) > 0 && !s.queue.empty())
+        s.work.notify_all();
+    if (step.hold) {
+        s.holds.insert(slot.item->seq);
+        s.holdAt = *s.holds.begin();
+        wake = true;
+    }
+    if (wake && m_options.wake) {
+        lock.unlock();
+        m_options.wake();
+        lock.lock();
+    }
+}
+
+void Runner::Finish(RunItem& item, RunStep step)
+{
+    Shared& s = *m_s;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const auto at = std::lower_bound(s.order.begin(), s.order.end(), item.seq,
+                                     [](const SlotPtr& slot, std::uint64_t seq) { return slot->item->seq < seq; });
+    if (at == s.order.end() || (*at)->item.get() != &item)
+        return;
+    const SlotPtr slot = *at;
+    step.later = false;
+    step.heldOpen = false;
+    if (slot->state == RunSlot::Waiting) {
+        // Its job has not returned yet: the worker ends it when it does.
+        slot->ended = true;
+        slot->endStep = step;
+        return;
+    }
+    if (slot->state != RunSlot::Later)
+        return;
+    --s.later;
+    --s.active;
+    s.turn.notify_all();
+    End(lock, *slot, step);
+}
+
 void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
 {
     Shared& s = *m_s;
@@ -457,36 +525,26 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
             lock.unlock();
             RunStep step = m_job(*slot.item);
             lock.lock();
-            --s.active;
-            s.turn.notify_all();
-            if (step.heldOpen && m_jobs.load(std::memory_order_relaxed) > 1)
-                step = RunAlone(lock, *slot.item, step);
-            // Recorded as the file ends; done first, so that nothing that
-            // follows (memory for a hold) can drop a file the job ran.
-            slot.state = RunSlot::Done;
-            s.Untake(*slot.item);
-            bool wake = false;
-            if (step.last) {
-                s.Last(slot.item->seq);
-                wake = true;
+            if (step.later && slot.ended)
+                step = slot.endStep;
+            if (!step.later) {
+                --s.active;
+                s.turn.notify_all();
+                if (step.heldOpen && m_jobs.load(std::memory_order_relaxed) > 1) {
+                    step = RunAlone(lock, *slot.item, step);
+                    if (step.later && slot.ended)
+                        step = slot.endStep;
+                    else if (step.later)
+                        ++s.active;
+                }
             }
-            if (s.FrontReady()) {
-                s.result.notify_all();
-                wake = true;
+            if (step.later) {
+                // Still under way, its key taken, until Finish.
+                ++s.later;
+                slot.state = RunSlot::Later;
+                continue;
             }
-            // The same file under another key may go now.
-            if (m_idleWorkers.load(std::memory_order_relaxed) > 0 && !s.queue.empty())
-                s.work.notify_all();
-            if (step.hold) {
-                s.holds.insert(slot.item->seq);
-                s.holdAt = *s.holds.begin();
-                wake = true;
-            }
-            if (wake && m_options.wake) {
-                lock.unlock();
-                m_options.wake();
-                lock.lock();
-            }
+            End(lock, slot, step);
         }
         for (std::size_t i = started; i < mine.size(); ++i)
             s.GiveBack(mine[i]);

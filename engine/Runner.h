@@ -65,6 +65,10 @@ struct RunStep {
     bool hold = false;
     // No file after this one is started at all; those before still are.
     bool last = false;
+    // The job handed the file on (to wait, held, for its record): it is done
+    // when Finish is called for it, with the step it ends with. Until then it
+    // counts as a file under way, and the worker goes on to the next.
+    bool later = false;
 };
 
 struct RunnerOptions {
@@ -124,6 +128,10 @@ public:
     // Stopped, or asked to by the front end's request (options' stopRequest).
     bool Stopped() const;
     bool StopRequested() const { return m_options.stopRequest && m_options.stopRequest->load() != 0; }
+    // Ends a file its job handed on (RunStep::later), from any thread, even
+    // before the job has returned; step as the job would have returned it
+    // (later and heldOpen not taken).
+    void Finish(RunItem& item, RunStep step);
     // Lets files after a held one start again.
     void Release(std::uint64_t seq);
     // Memory ran out on the front end's side: stops the run, noted.
@@ -131,7 +139,8 @@ public:
     bool RanOutOfMemory() const;
     // Blocks until no worker is in a file (for a program about to end).
     void WaitBetweenFiles();
-    // Waits for the workers to leave (after a stop, or once finished).
+    // Waits for the workers to leave, and for the files handed on to end
+    // (after a stop, or once finished).
     void Join();
     // Workers running the files: jobs, or shareJobs once a share was seen.
     unsigned Jobs() const { return m_jobs.load(); }
@@ -142,6 +151,7 @@ private:
     void Work();
     void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine);
     RunStep RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first);
+    void End(std::unique_lock<std::mutex>& lock, RunSlot& slot, const RunStep& step);
     void SizeFor(const std::string& firstPath);
     void StopLocked();
 

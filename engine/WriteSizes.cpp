@@ -1,12 +1,9 @@
-// The writing step of the per-file job: the frame size into the two value
-// fields, in the file's byte order and each entry's type, into the file
-// that was measured, whole or not at all, while it is held against other
-// writers.
-#include "engine/FileJob.h"
-#include "engine/ProtectedWrite.h"
+#include "engine/WriteSizes.h"
 
 #include "exif/ExifSizes.h"
+#include "exif/SizeEntry.h"
 #include "exif/ValueEncoding.h"
+#include "jpeg/JpegProbe.h"
 #include "platform/files/File.h"
 
 namespace {
@@ -65,33 +62,54 @@ bool StillTheSame(CFile& file, const ExifSizes& sizes, std::int32_t width, std::
 
 }  // namespace
 
-long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
-                    std::int32_t height, bool keepModified, CWrittenFiles* written, engine::WriteAhead* journal)
+CFrameSizeWrite::CFrameSizeWrite(const char* path, const CExifImage& image, const ExifSizes& sizes,
+                                 std::int32_t width, std::int32_t height, bool keepModified)
+    : m_sizes(sizes),
+      m_width(width),
+      m_height(height),
+      m_patches{Prepare(path, image, sizes.width, width, sizes.bigEndian),
+                Prepare(path, image, sizes.height, height, sizes.bigEndian)}
 {
-    const std::vector<FilePatch> patches = {Prepare(path, image, sizes.width, width, sizes.bigEndian),
-                                            Prepare(path, image, sizes.height, height, sizes.bigEndian)};
-
     // The file opened for writing must be the file just measured: the same
     // file, of the same length and times. Another program may have replaced,
     // cut or edited it since (a frame rewritten in place keeps the inode and
     // the length, not the times); it then gets nothing worked out for the
     // old bytes.
-    CFile file(path, CFile::modeReadWrite);
-    CFileStatus measured;
-    if (!image.GetMeasuredStatus(measured) || !file.GetStatus().SameContentsAs(measured)
-        || file.GetStatus().length != image.FileLength())
+    m_file = std::make_unique<CFile>(path, CFile::modeReadWrite);
+    if (!image.GetMeasuredStatus(m_measured) || !m_file->GetStatus().SameContentsAs(m_measured)
+        || m_file->GetStatus().length != image.FileLength())
         throw CFileException(CFileException::changedSinceMeasured, 0, path);
 
     ProtectedWriteOptions options;
     options.keepModified = keepModified;
-    options.stillTheSame = [&](CFile& open) {
-        return StillTheSame(open, sizes, width, height, patches);
+    options.stillTheSame = [this](CFile& open) {
+        return StillTheSame(open, m_sizes, m_width, m_height, m_patches);
     };
-    if (journal)
-        options.beforeFirstWrite = [&] { journal->Record(RecordOf(file.GetFilePath(), measured, patches)); };
-    const ProtectedWriteResult result = WriteProtected(file, measured, patches, options);
+    m_write = std::make_unique<CProtectedWrite>(*m_file, m_measured, m_patches, options);
+}
+
+CFrameSizeWrite::~CFrameSizeWrite() = default;
+
+engine::JournalRecord CFrameSizeWrite::Record() const
+{
+    return RecordOf(m_file->GetFilePath(), m_measured, m_patches);
+}
+
+long CFrameSizeWrite::Write(bool recorded, CWrittenFiles* written)
+{
+    const ProtectedWriteResult result = m_write->Write(recorded);
+    m_write.reset();
     if (written)
-        written->Add(file);
-    file.Close();
+        written->Add(*m_file);
+    m_file->Close();
     return result.modifiedError;
+}
+
+long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
+                    std::int32_t height, bool keepModified, CWrittenFiles* written, engine::WriteAhead* journal)
+{
+    CFrameSizeWrite write(path, image, sizes, width, height, keepModified);
+    if (journal)
+        journal->Record(write.Record());
+    return write.Write(journal != nullptr, written);
 }

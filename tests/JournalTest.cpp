@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -283,4 +288,54 @@ TEST(Journal, UndoWritesOnlyIntoTheFileTheRunWrote)
             EXPECT_EQ(ReadFileBytes(path), fixed);
         }
     }
+}
+
+// Records handed in without waiting, from several threads at once: each then
+// runs once, after its record is on the disk, and the journal holds them all,
+// whole, after its header.
+TEST(Journal, EachRecordHandedInIsOnTheDiskBeforeItsThen)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/j.jsonl";
+    constexpr int kThreads = 4;
+    constexpr int kEach = 100;
+    std::vector<int> thens(kThreads * kEach, 0);
+    std::vector<std::string> broken;
+    std::mutex mutex;
+    {
+        engine::CJournal journal(path.c_str(), {"quorvale-cli", "1", 0, "h"});
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const int n = t * kEach + i;
+                    const std::string name = dir.path() + "/f" + std::to_string(n) + ".jpg";
+                    journal.RecordThen(SampleRecord(name), [&, n, name](std::exception_ptr failure) {
+                        // On the disk, or at least in the file, by now.
+                        std::ifstream in(path);
+                        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        ++thens[static_cast<std::size_t>(n)];
+                        if (failure || all.find("/f" + std::to_string(n) + ".jpg\"") == std::string::npos)
+                            broken.push_back(name);
+                    });
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(broken, std::vector<std::string>());
+    EXPECT_EQ(std::count(thens.begin(), thens.end(), 1), kThreads * kEach);
+    engine::CJournalReader reader(path.c_str());
+    std::string text;
+    int records = 0;
+    for (;;) {
+        const engine::CJournalReader::Line kind = reader.Previous(text);
+        if (kind == engine::CJournalReader::Line::End)
+            break;
+        ASSERT_EQ(kind, engine::CJournalReader::Line::Text);
+        engine::JournalRecord record;
+        records += Parse(text, record) == engine::JournalLine::Record ? 1 : 0;
+    }
+    EXPECT_EQ(records, kThreads * kEach);
 }

@@ -343,3 +343,84 @@ TEST(Runner, FileKeyIsTheFileNotItsName)
     EXPECT_NE(FileKey(a), FileKey(b));
     EXPECT_EQ(FileKey(dir.path() + "/dup/missing.jpg"), "");
 }
+
+// A job may hand its file on (to wait for its record) and go on: the file
+// ends when Finish is called, from another thread, before or after the job
+// has returned, and its result still comes in its place. A stop drops none
+// of them, and Join waits for them all.
+TEST(Runner, FilesHandedOnEndWhenFinishedInTheirPlace)
+{
+    for (const bool stop : {false, true}) {
+        constexpr int kItems = 120;
+        std::mutex mutex;
+        std::condition_variable came;
+        std::vector<Numbered*> waiting;  // handed on, not finished yet
+        std::vector<int> ran;            // items whose job ran
+        bool closing = false;
+        Runner* self = nullptr;
+        RunnerOptions options;
+        options.jobs = 3;
+        options.batch = 4;
+        Runner runner(options, [&](RunItem& item) {
+            Numbered& numbered = static_cast<Numbered&>(item);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ran.push_back(numbered.n);
+            }
+            RunStep step;
+            if (numbered.n % 3 == 0)
+                return step;  // ends here
+            numbered.key = "later";
+            step.later = true;
+            if (numbered.n % 3 == 1) {
+                self->Finish(item, RunStep());  // before the job has returned
+            } else {
+                const std::lock_guard<std::mutex> lock(mutex);
+                waiting.push_back(&numbered);
+                came.notify_all();
+            }
+            return step;
+        });
+        self = &runner;
+        // Finishes the waiting files in bunches, the newest first.
+        std::thread finisher([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            for (;;) {
+                came.wait_for(lock, std::chrono::milliseconds(1), [&] { return closing || waiting.size() >= 5; });
+                std::vector<Numbered*> now;
+                now.swap(waiting);
+                lock.unlock();
+                for (auto it = now.rbegin(); it != now.rend(); ++it) {
+                    (*it)->path = "finished";
+                    runner.Finish(**it, RunStep());
+                }
+                lock.lock();
+                if (closing && waiting.empty())
+                    return;
+            }
+        });
+        AddAll(runner, kItems);
+        runner.Close();
+        std::vector<int> taken = TakeAll(runner, [&](const Numbered& item) {
+            if (item.n % 3 == 2) {
+                EXPECT_EQ(item.path, "finished") << item.n;
+            }
+            if (stop && item.n == 10)
+                runner.Stop();
+        });
+        runner.Join();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            closing = true;
+            came.notify_all();
+        }
+        finisher.join();
+        // Every file whose job ran, handed on or not, and only those, in order.
+        std::sort(ran.begin(), ran.end());
+        EXPECT_EQ(taken, ran) << stop;
+        if (!stop)
+            EXPECT_EQ(taken.size(), static_cast<std::size_t>(kItems));
+        else
+            EXPECT_GE(taken.size(), 11u);
+    }
+}

@@ -86,7 +86,8 @@ TEST(CliJournalKill, WhateverAKillLeftUndoPutsBack)
 
 // The journal's file system full in the middle of a run (a file size limit
 // stands in for it): the run stops with a message, and every file written
-// has its record; undo then puts back every one.
+// has its record (records that share the failed flush may be there for files
+// left unwritten); undo then puts back every one.
 TEST(CliJournalKill, AJournalThatCannotBeWrittenStopsTheRun)
 {
     TempDir dir;
@@ -108,9 +109,8 @@ TEST(CliJournalKill, AJournalThatCannotBeWrittenStopsTheRun)
         ASSERT_TRUE(now == stale || now == fixed) << i;
         written += now == fixed ? 1 : 0;
     }
-    EXPECT_GE(written, 1);
     EXPECT_LT(written, kFiles);
-    EXPECT_EQ(static_cast<std::size_t>(written), Records(journal).size());
+    EXPECT_LE(static_cast<std::size_t>(written), Records(journal).size());
     const ProgramRun undo = RunCli({"undo", "-q", journal});
     EXPECT_EQ(undo.status, 0) << undo.err;
     for (int i = 0; i < kFiles; ++i)
