@@ -28,11 +28,11 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jo
 # And that build's real program through a scripted session on a private display.
 bash scripts/asan-session.sh build-asan
 
-# The threads under ThreadSanitizer: the runner's, the command line's pipeline's
-# and the list pass's tests (only those, which is where the threads are).
+# The threads under ThreadSanitizer: the runner's, the command line's pipeline's,
+# the list pass's and the journal's tests (only those: that is where the threads are).
 cmake -S . -B build-tsan -DQUORVALE_WERROR=ON -DQUORVALE_SANITIZE=thread
 cmake --build build-tsan -j"$jobs" --target quorvale_tests quorvale_cli_tests
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Runner|Run|WayOn|Pipeline)\.'
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Runner|Run|WayOn|Pipeline|Journal|CliJournal[A-Za-z]*)\.'
 
 # The Windows program and its tests, cross-built and run under Wine.
 bash scripts/wine-tests.sh

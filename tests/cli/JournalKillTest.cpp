@@ -72,7 +72,10 @@ TEST(CliJournalKill, WhateverAKillLeftUndoPutsBack)
             EXPECT_EQ(ReadFileBytes(a), fixed);
         }
         const std::vector<engine::JournalRecord> records = Records(journal);
-        ASSERT_EQ(records.size(), c.hold ? 1u : 2u) << c.name;
+        // Killed, b's record may be there too (it shared a's flush), b
+        // unwritten: undo finds it as before.
+        ASSERT_GE(records.size(), c.hold ? 1u : 2u) << c.name;
+        ASSERT_LE(records.size(), 2u) << c.name;
         EXPECT_EQ(records[0].path, std::filesystem::canonical(a).string()) << c.name;
 
         const ProgramRun undo = RunCli({"undo", "--json", journal});
