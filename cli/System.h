@@ -74,10 +74,6 @@ std::unique_ptr<Input> OpenInput(const std::string& path, long& error);
 // error on Windows), without a final period. Safe on any thread.
 std::string SystemErrorText(long error);
 
-// This machine's name (UTF-8), for a journal's first line; empty when the
-// system does not tell it.
-std::string HostName();
-
 // The error code of a path longer than the system takes.
 long NameTooLongError();
 

@@ -7,6 +7,7 @@
 
 #include "engine/Numbers.h"
 #include "engine/Undo.h"
+#include "platform/files/StateFolder.h"
 #include "platform/files/WrittenFiles.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path)
     header.time = static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count());
-    header.host = HostName();
+    header.host = platform::HostName();
     // Stop requests go to the main thread, as from the workers.
     return std::make_unique<engine::CJournal>(path.c_str(), header, KeepStopRequestsAway);
 }

@@ -86,5 +86,6 @@ engine::JournalHeader DialogJournalHeader(std::int64_t startMicros)
     header.version = QUORVALE_STRINGIZE(QUORVALE_VERSION_MAJOR) "." QUORVALE_STRINGIZE(
         QUORVALE_VERSION_MINOR) "." QUORVALE_STRINGIZE(QUORVALE_VERSION_PATCH);
     header.time = startMicros;
+    header.host = platform::HostName();
     return header;
 }

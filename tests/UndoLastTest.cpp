@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -54,6 +56,15 @@ TEST_F(UndoLast, PutsBackTheLastCorrectionAndMarksEachItem)
     ASSERT_EQ(journals.size(), 1u);
     std::int64_t started = 0;
     EXPECT_TRUE(platform::JournalNameTime(journals[0], started));
+    // Its first line names the program and the machine, as quorvale-cli's do.
+    {
+        std::ifstream in(state.JournalFolder() + "/" + journals[0]);
+        std::string header;
+        std::getline(in, header);
+        EXPECT_NE(header.find("\"program\":\"quorvale\""), std::string::npos) << header;
+        EXPECT_NE(header.find("\"host\":\"" + platform::HostName() + "\""), std::string::npos) << header;
+        EXPECT_FALSE(platform::HostName().empty());
+    }
 
     // c's item is gone from the list: its file is put back and counted.
     dlg.m_lstFiles.DeleteString(2);

@@ -188,14 +188,3 @@ long NameTooLongError() { return ENAMETOOLONG; }
 
 }  // namespace cli
 
-namespace cli {
-
-std::string HostName()
-{
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return std::string();
-    return name;
-}
-
-}  // namespace cli

@@ -236,15 +236,3 @@ long NameTooLongError() { return ERROR_FILENAME_EXCED_RANGE; }
 
 }  // namespace cli
 
-namespace cli {
-
-std::string HostName()
-{
-    wchar_t name[256] = {};
-    DWORD n = sizeof name / sizeof name[0];
-    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &n))
-        return std::string();
-    return platform::win32::Narrow(name, static_cast<int>(n));
-}
-
-}  // namespace cli

@@ -39,4 +39,8 @@ std::vector<std::string> FolderNames(const std::string& folder);
 bool PathExists(const std::string& path);
 bool RemoveFilePath(const std::string& path);
 
+// This machine's name (UTF-8), which a journal's first line carries; empty
+// when the system does not tell it.
+std::string HostName();
+
 }  // namespace platform

@@ -75,4 +75,12 @@ bool PathExists(const std::string& path)
 
 bool RemoveFilePath(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+std::string HostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return name;
+}
+
 }  // namespace platform

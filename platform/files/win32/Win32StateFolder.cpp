@@ -83,4 +83,13 @@ bool RemoveFilePath(const std::string& path)
     return win32::WidenLong(path.c_str(), wide) && DeleteFileW(wide.c_str());
 }
 
+std::string HostName()
+{
+    wchar_t name[256] = {};
+    DWORD n = sizeof name / sizeof name[0];
+    if (!GetComputerNameExW(ComputerNameDnsHostname, name, &n))
+        return std::string();
+    return win32::Narrow(name, static_cast<int>(n));
+}
+
 }  // namespace platform
