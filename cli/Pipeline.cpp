@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +76,36 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
     runner->Close();
 }
 
-RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner)
+// Files written once their records reached the disk, gathered by the thens
+// of a flush and handed to the runner together after them (one hand-over,
+// not one a file).
+struct WrittenLater {
+    std::mutex mutex;
+    std::vector<RunItem*> items;
+
+    void Add(RunItem& item, Runner& runner)
+    {
+        try {
+            const std::lock_guard<std::mutex> lock(mutex);
+            items.push_back(&item);
+            return;
+        } catch (...) {
+        }
+        runner.Finish(item, RunStep());  // no memory to gather it in
+    }
+    void HandOn(Runner& runner)
+    {
+        std::vector<RunItem*> now;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            now.swap(items);
+        }
+        if (!now.empty())
+            runner.FinishAll(now);
+    }
+};
+
+RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner, WrittenLater& later)
 {
     Item& item = static_cast<Item&>(runItem);
     RunStep step;
@@ -85,9 +115,9 @@ RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner)
         // on to the next meanwhile.
         if (!ResultOfFileNow(item.task.path, item.task.origin, options,
                              item.task.identified ? &item.task.listed : nullptr, item.task.result,
-                             [&item, &runner](FileResult&& result) {
+                             [&item, &runner, &later](FileResult&& result) {
                                  item.task.result = std::move(result);
-                                 runner.Finish(item, RunStep());
+                                 later.Add(item, runner);
                              })) {
             step.later = true;
             return step;
@@ -147,10 +177,14 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     runnerOptions.stopRequest = &StopRequestFlag();
     std::shared_ptr<Runner> runner;
     Runner* self = nullptr;  // set before the first item goes in
+    WrittenLater later;
     try {
-        runner = std::make_shared<Runner>(runnerOptions,
-                                          [&options, &self](RunItem& item) { return WorkOnItem(item, options, *self); });
+        runner = std::make_shared<Runner>(runnerOptions, [&options, &self, &later](RunItem& item) {
+            return WorkOnItem(item, options, *self, later);
+        });
         self = runner.get();
+        if (options.journal)
+            options.journal->SetAfterThens([&later, &self] { later.HandOn(*self); });
     } catch (...) {
         return RunEnd::OutOfMemory;  // memory, or no thread to be had
     }
@@ -166,6 +200,8 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
         runner->OutOfMemory();
     }
     runner->Join();
+    if (options.journal)
+        options.journal->SetAfterThens(nullptr);
     const bool readerDone = state->done;
     const bool nulInList = state->nulInList;
     const bool outOfMemory = runner->RanOutOfMemory();

@@ -82,7 +82,17 @@ public:
             failure = std::current_exception();
         }
         then(failure);
+        if (m_afterThens)
+            m_afterThens();
     }
+
+    // Runs after each flush's thens, on the thread that ran them (here:
+    // after each then): a front end that gathers what its thens did hands it
+    // on there, all at once. Set it before the first record; null: nothing.
+    virtual void SetAfterThens(std::function<void()> hook) { m_afterThens = std::move(hook); }
+
+protected:
+    std::function<void()> m_afterThens;
 };
 
 // A journal's lines from the last to the first, holding one line (at most

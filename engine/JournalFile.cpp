@@ -66,6 +66,24 @@ void CJournal::RecordThen(const JournalRecord& record, Then then)
         }
     }
     then(failure);
+    AfterThens();
+}
+
+void CJournal::SetAfterThens(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_afterThens = std::move(hook);
+}
+
+void CJournal::AfterThens()
+{
+    std::function<void()> after;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        after = m_afterThens;
+    }
+    if (after)
+        after();
 }
 
 // Writes and flushes what has gathered, then runs its thens; meanwhile the
@@ -108,6 +126,11 @@ void CJournal::Commit()
             }
         }
         thens.clear();
+        try {
+            AfterThens();
+        } catch (...) {
+            // As a then's: nothing is lost here.
+        }
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_unfinished -= n;

@@ -413,9 +413,9 @@ RunStep Runner::RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunS
     return first;
 }
 
-// Records the file's end, with the lock held (let go of and taken again
-// while the front end is woken).
-void Runner::End(std::unique_lock<std::mutex>& lock, RunSlot& slot, const RunStep& step)
+// Records the file's end, with the lock held; true when the front end is to
+// be woken.
+bool Runner::End(RunSlot& slot, const RunStep& step)
 {
     Shared& s = *m_s;
     // Recorded as the file ends; done first, so that nothing that
@@ -439,36 +439,50 @@ void Runner::End(std::unique_lock<std::mutex>& lock, RunSlot& slot, const RunSte
         s.holdAt = *s.holds.begin();
         wake = true;
     }
+    return wake;
+}
+
+void Runner::Finish(RunItem& item, RunStep step)
+{
+    FinishAll({&item}, step);
+}
+
+void Runner::FinishAll(const std::vector<RunItem*>& items, RunStep step)
+{
+    step.later = false;
+    step.heldOpen = false;
+    Shared& s = *m_s;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    unsigned ended = 0;
+    bool wake = false;
+    for (RunItem* item : items) {
+        const auto at = std::lower_bound(s.order.begin(), s.order.end(), item->seq,
+                                         [](const SlotPtr& slot, std::uint64_t seq) { return slot->item->seq < seq; });
+        if (at == s.order.end() || (*at)->item.get() != item)
+            continue;
+        RunSlot& slot = **at;
+        if (slot.state == RunSlot::Waiting) {
+            // Its job has not returned yet: the worker ends it when it does.
+            slot.ended = true;
+            slot.endStep = step;
+            continue;
+        }
+        if (slot.state != RunSlot::Later)
+            continue;
+        --s.active;
+        ++ended;
+        wake = End(slot, step) || wake;
+    }
+    if (ended == 0)
+        return;
     if (wake && m_options.wake) {
         lock.unlock();
         m_options.wake();
         lock.lock();
     }
-}
-
-void Runner::Finish(RunItem& item, RunStep step)
-{
-    Shared& s = *m_s;
-    std::unique_lock<std::mutex> lock(s.mutex);
-    const auto at = std::lower_bound(s.order.begin(), s.order.end(), item.seq,
-                                     [](const SlotPtr& slot, std::uint64_t seq) { return slot->item->seq < seq; });
-    if (at == s.order.end() || (*at)->item.get() != &item)
-        return;
-    const SlotPtr slot = *at;
-    step.later = false;
-    step.heldOpen = false;
-    if (slot->state == RunSlot::Waiting) {
-        // Its job has not returned yet: the worker ends it when it does.
-        slot->ended = true;
-        slot->endStep = step;
-        return;
-    }
-    if (slot->state != RunSlot::Later)
-        return;
-    --s.later;
-    --s.active;
+    // Last: Join may let the runner go once no file is handed on.
+    s.later -= ended;
     s.turn.notify_all();
-    End(lock, *slot, step);
 }
 
 void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
@@ -544,7 +558,11 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
                 slot.state = RunSlot::Later;
                 continue;
             }
-            End(lock, slot, step);
+            if (End(slot, step) && m_options.wake) {
+                lock.unlock();
+                m_options.wake();
+                lock.lock();
+            }
         }
         for (std::size_t i = started; i < mine.size(); ++i)
             s.GiveBack(mine[i]);

@@ -132,6 +132,8 @@ public:
     // before the job has returned; step as the job would have returned it
     // (later and heldOpen not taken).
     void Finish(RunItem& item, RunStep step);
+    // The same for several at once, each with step: one hand-over for all.
+    void FinishAll(const std::vector<RunItem*>& items, RunStep step = RunStep());
     // Lets files after a held one start again.
     void Release(std::uint64_t seq);
     // Memory ran out on the front end's side: stops the run, noted.
@@ -151,7 +153,7 @@ private:
     void Work();
     void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine);
     RunStep RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first);
-    void End(std::unique_lock<std::mutex>& lock, RunSlot& slot, const RunStep& step);
+    bool End(RunSlot& slot, const RunStep& step);
     void SizeFor(const std::string& firstPath);
     void StopLocked();
 

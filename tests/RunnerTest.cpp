@@ -382,7 +382,8 @@ TEST(Runner, FilesHandedOnEndWhenFinishedInTheirPlace)
             return step;
         });
         self = &runner;
-        // Finishes the waiting files in bunches, the newest first.
+        // Finishes the waiting files in bunches, the newest first, each bunch
+        // at once.
         std::thread finisher([&] {
             std::unique_lock<std::mutex> lock(mutex);
             for (;;) {
@@ -390,10 +391,12 @@ TEST(Runner, FilesHandedOnEndWhenFinishedInTheirPlace)
                 std::vector<Numbered*> now;
                 now.swap(waiting);
                 lock.unlock();
+                std::vector<RunItem*> all;
                 for (auto it = now.rbegin(); it != now.rend(); ++it) {
                     (*it)->path = "finished";
-                    runner.Finish(**it, RunStep());
+                    all.push_back(*it);
                 }
+                runner.FinishAll(all);
                 lock.lock();
                 if (closing && waiting.empty())
                     return;
