@@ -77,6 +77,11 @@ std::string SystemErrorText(long error);
 // The error code of a path longer than the system takes.
 long NameTooLongError();
 
+// How many files may wait open for their records at once, besides those the
+// workers have open: half of what the system's limit of open files leaves
+// (ulimit -n), at least 1; no limit of its own on Windows.
+std::size_t FilesThatMayWaitOpen();
+
 // Lines in a list end here with "\n", or on Windows also with "\r\n".
 constexpr bool kListLinesMayEndInReturn =
 #ifdef _WIN32

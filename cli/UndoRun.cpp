@@ -132,7 +132,7 @@ std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path)
                                                 .count());
     header.host = platform::HostName();
     // Stop requests go to the main thread, as from the workers.
-    return std::make_unique<engine::CJournal>(path.c_str(), header, KeepStopRequestsAway);
+    return std::make_unique<engine::CJournal>(path.c_str(), header, KeepStopRequestsAway, FilesThatMayWaitOpen());
 }
 
 bool OpenRunJournal(const std::string& path, std::unique_ptr<engine::CJournal>& journal)

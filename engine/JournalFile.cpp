@@ -1,12 +1,14 @@
 #include "engine/JournalFile.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <vector>
 
 namespace engine {
 
-CJournal::CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart)
-    : m_file(path)
+CJournal::CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart,
+                   std::size_t mostWaiting)
+    : m_file(path), m_mostWaiting(std::max<std::size_t>(1, std::min(mostWaiting, kMostWaiting)))
 {
     const std::string line = JournalHeaderLine(header);
     if (!m_file.EndsAtLine())
@@ -54,7 +56,7 @@ void CJournal::RecordThen(const JournalRecord& record, Then then)
     {
         const std::string line = JournalRecordLine(record);
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_space.wait(lock, [&] { return m_unfinished < kMostWaiting || m_error; });
+        m_space.wait(lock, [&] { return m_unfinished < m_mostWaiting || m_error; });
         if (m_error) {
             failure = m_error;
         } else {

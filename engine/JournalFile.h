@@ -21,15 +21,17 @@ namespace engine {
 
 class CJournal final : public WriteAhead {
 public:
-    // Records waiting for the disk at most: a caller with one more waits.
-    // Each stands for a file held open until its record is on the disk.
+    // Records waiting for the disk at most, unless fewer are asked for: a
+    // caller with one more waits. Each stands for a file held open until its
+    // record is on the disk.
     static constexpr std::size_t kMostWaiting = 128;
 
     // Opens path and appends the header; a journal left by a run cut in the
     // middle of a line gets a line end first. Throws CFileException, or
     // std::system_error when no thread can be had. threadStart runs first
     // on the journal's thread.
-    CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart = {});
+    CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart = {},
+             std::size_t mostWaiting = kMostWaiting);
     // Waits for every record handed in and its then.
     ~CJournal() override;
     CJournal(const CJournal&) = delete;
@@ -67,6 +69,7 @@ private:
     std::string m_pending;            // records not yet written
     std::deque<Then> m_waiting;       // their thens, in order
     std::size_t m_unfinished = 0;     // records handed in whose then has not run
+    std::size_t m_mostWaiting;
     bool m_closing = false;
     std::exception_ptr m_error;       // the first failure
     std::thread m_thread;             // last: started once all above is made

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +187,19 @@ std::string SystemErrorText(long error)
 }
 
 long NameTooLongError() { return ENAMETOOLONG; }
+
+std::size_t FilesThatMayWaitOpen()
+{
+    // The workers' files, the standard streams, the journal, the list, the
+    // folders a walk holds open and those the flush keeps: 64 is plenty.
+    constexpr rlim_t kKept = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    if (limit.rlim_cur <= kKept + 2)
+        return 1;
+    return static_cast<std::size_t>((limit.rlim_cur - kKept) / 2);
+}
 
 }  // namespace cli
 

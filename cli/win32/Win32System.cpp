@@ -3,6 +3,7 @@
 #include "platform/files/win32/Win32Text.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace cli {
 
@@ -233,6 +234,8 @@ std::string SystemErrorText(long error)
 }
 
 long NameTooLongError() { return ERROR_FILENAME_EXCED_RANGE; }
+
+std::size_t FilesThatMayWaitOpen() { return SIZE_MAX; }
 
 }  // namespace cli
 

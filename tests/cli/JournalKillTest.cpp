@@ -143,3 +143,35 @@ TEST(CliJournalKill, HostileNamesRoundTrip)
     }
     EXPECT_EQ(undone, expected);
 }
+
+// Files waiting for their records stay open, held: while the journal's
+// flush is held up, the files that wait may not take the open files a low
+// limit leaves (ulimit -n). None fails for want of one; Ctrl+C then ends the
+// run with every file whole.
+TEST(CliJournalKill, FilesWaitingForTheJournalKeepWithinTheOpenFilesLimit)
+{
+    TempDir dir;
+    const Bytes stale = FarApartJpeg(1, 1);
+    const Bytes fixed = FarApartJpeg(40, 30);
+    const std::string marker = dir.path() + "/held";
+    ProgramCall call;
+    call.args = {"-c", "ulimit -n 40; exec \"$0\" \"$@\"", ProgramBeside("quorvale_cli_held"), "record:" + marker,
+                 "correct", "-J", dir.path() + "/j.jsonl"};
+    constexpr int kFiles = 80;
+    for (int i = 0; i < kFiles; ++i)
+        call.args.push_back(dir.Write("f" + std::to_string(i) + ".jpg", stale));
+    Child child("/bin/sh", call);
+    for (int waited = 0; waited < 60000 && !std::filesystem::exists(marker); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    // Time for the workers to measure every other file meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child.Signal(SIGINT);
+    const ProgramRun run = child.Wait();
+    EXPECT_EQ(run.out.find("Too many open files"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("failed"), std::string::npos) << run.out;
+    for (int i = 0; i < kFiles; ++i) {
+        const Bytes now = ReadFileBytes(dir.path() + "/f" + std::to_string(i) + ".jpg");
+        EXPECT_TRUE(now == stale || now == fixed) << i;
+    }
+}
