@@ -166,7 +166,8 @@ FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions
 }
 
 bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& options,
-                     const CFileIdentity* listed, FileResult& result, const std::function<void(FileResult&&)>& later)
+                     const CFileIdentity* listed, FileResult& result,
+                     const std::function<void(FileResult&&, bool last)>& later)
 {
     if (!options.journal || !platform::PathFitsLimit(path)) {
         result = ResultOfFile(path, origin, options, listed);
@@ -179,7 +180,8 @@ bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& o
         return true;
     }
     try {
-        options.journal->RecordThen(job->Record(), [job, path, origin, isListed, later](std::exception_ptr failure) {
+        options.journal->RecordThen(job->Record(), [job, path, origin, isListed, later](std::exception_ptr failure,
+                                                                                     bool last) {
             FileResult done;
             try {
                 done = Judged(path, origin, job->Finish(failure), isListed);
@@ -188,7 +190,7 @@ bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& o
                 done.path = path;
                 done.reason = FailureText(CurrentFailure());
             }
-            later(std::move(done));
+            later(std::move(done), last);
         });
     } catch (...) {
         // Not handed on (memory): the file is left unwritten.

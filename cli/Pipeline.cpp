@@ -77,29 +77,28 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
 }
 
 // Files written once their records reached the disk, gathered by the thens
-// of a flush and handed to the runner together after them (one hand-over,
+// of a flush and handed to the runner together at its last (one hand-over,
 // not one a file).
 struct WrittenLater {
     std::mutex mutex;
     std::vector<RunItem*> items;
 
-    void Add(RunItem& item, Runner& runner)
-    {
-        try {
-            const std::lock_guard<std::mutex> lock(mutex);
-            items.push_back(&item);
-            return;
-        } catch (...) {
-        }
-        runner.Finish(item, RunStep());  // no memory to gather it in
-    }
-    void HandOn(Runner& runner)
+    void Add(RunItem& item, bool last, Runner& runner)
     {
         std::vector<RunItem*> now;
+        bool gathered = true;
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            now.swap(items);
+            try {
+                items.push_back(&item);
+            } catch (...) {
+                gathered = false;  // no memory to gather it in: it goes alone
+            }
+            if (last)
+                now.swap(items);
         }
+        if (!gathered)
+            runner.Finish(item, RunStep());
         if (!now.empty())
             runner.FinishAll(now);
     }
@@ -115,9 +114,9 @@ RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner, 
         // on to the next meanwhile.
         if (!ResultOfFileNow(item.task.path, item.task.origin, options,
                              item.task.identified ? &item.task.listed : nullptr, item.task.result,
-                             [&item, &runner, &later](FileResult&& result) {
+                             [&item, &runner, &later](FileResult&& result, bool last) {
                                  item.task.result = std::move(result);
-                                 later.Add(item, runner);
+                                 later.Add(item, last, runner);
                              })) {
             step.later = true;
             return step;
@@ -183,8 +182,6 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
             return WorkOnItem(item, options, *self, later);
         });
         self = runner.get();
-        if (options.journal)
-            options.journal->SetAfterThens([&later, &self] { later.HandOn(*self); });
     } catch (...) {
         return RunEnd::OutOfMemory;  // memory, or no thread to be had
     }
@@ -200,8 +197,6 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
         runner->OutOfMemory();
     }
     runner->Join();
-    if (options.journal)
-        options.journal->SetAfterThens(nullptr);
     const bool readerDone = state->done;
     const bool nulInList = state->nulInList;
     const bool outOfMemory = runner->RanOutOfMemory();

@@ -71,8 +71,10 @@ public:
 
     // The same without waiting: then runs once the record is on the disk
     // (with null) or cannot be (with the failure), on whichever thread
-    // brought it there, and must not throw. Here it waits, on the caller's.
-    using Then = std::function<void(std::exception_ptr failure)>;
+    // brought it there, and must not throw. last: no other then of the same
+    // flush runs after it (a front end that gathers what its thens did hands
+    // it on there, all at once). Here it waits, on the caller's.
+    using Then = std::function<void(std::exception_ptr failure, bool last)>;
     virtual void RecordThen(const JournalRecord& record, Then then)
     {
         std::exception_ptr failure;
@@ -81,18 +83,8 @@ public:
         } catch (...) {
             failure = std::current_exception();
         }
-        then(failure);
-        if (m_afterThens)
-            m_afterThens();
+        then(failure, true);
     }
-
-    // Runs after each flush's thens, on the thread that ran them (here:
-    // after each then): a front end that gathers what its thens did hands it
-    // on there, all at once. Set it before the first record; null: nothing.
-    virtual void SetAfterThens(std::function<void()> hook) { m_afterThens = std::move(hook); }
-
-protected:
-    std::function<void()> m_afterThens;
 };
 
 // A journal's lines from the last to the first, holding one line (at most

@@ -38,7 +38,7 @@ void CJournal::Record(const JournalRecord& record)
     std::condition_variable done;
     bool finished = false;
     std::exception_ptr failure;
-    RecordThen(record, [&](std::exception_ptr error) {
+    RecordThen(record, [&](std::exception_ptr error, bool) {
         const std::lock_guard<std::mutex> lock(mutex);
         failure = error;
         finished = true;
@@ -67,25 +67,7 @@ void CJournal::RecordThen(const JournalRecord& record, Then then)
             return;
         }
     }
-    then(failure);
-    AfterThens();
-}
-
-void CJournal::SetAfterThens(std::function<void()> hook)
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_afterThens = std::move(hook);
-}
-
-void CJournal::AfterThens()
-{
-    std::function<void()> after;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        after = m_afterThens;
-    }
-    if (after)
-        after();
+    then(failure, true);
 }
 
 // Writes and flushes what has gathered, then runs its thens; meanwhile the
@@ -120,19 +102,14 @@ void CJournal::Commit()
                 m_error = error;
         }
         const std::size_t n = thens.size();
-        for (Then& then : thens) {
+        for (std::size_t i = 0; i < n; ++i) {
             try {
-                then(error);
+                thens[i](error, i + 1 == n);
             } catch (...) {
                 // A then must not throw; one that does loses nothing here.
             }
         }
         thens.clear();
-        try {
-            AfterThens();
-        } catch (...) {
-            // As a then's: nothing is lost here.
-        }
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_unfinished -= n;

@@ -45,9 +45,6 @@ public:
     // at once on the caller's after a failure. Waits while kMostWaiting
     // records wait.
     void RecordThen(const JournalRecord& record, Then then) override;
-    // Taken under the lock: it may be changed once the run is over, while
-    // the journal's thread still leaves the last call.
-    void SetAfterThens(std::function<void()> hook) override;
 
     bool Failed() const
     {
@@ -60,7 +57,6 @@ public:
 
 private:
     void Commit();
-    void AfterThens();
 
     CAppendFile m_file;
     mutable std::mutex m_mutex;

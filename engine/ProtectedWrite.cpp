@@ -29,9 +29,10 @@ Seams& TheSeams()
     throw CFileException(CFileException::changedSinceMeasured, 0, file.GetFilePath());
 }
 
-// Puts back what was written, last first; only inside the file's length
-// now, so that a file another program cut short is not lengthened again.
-void PutBackQuietly(CFile& file, const std::vector<PlannedWrite>& writes)
+// Puts back the first count writes, last first; only inside the file's
+// length now, so that a file another program cut short is not lengthened
+// again.
+void PutBackQuietly(CFile& file, const std::vector<PlannedWrite>& plan, std::size_t count)
 {
     std::uint64_t length = 0;
     try {
@@ -39,11 +40,12 @@ void PutBackQuietly(CFile& file, const std::vector<PlannedWrite>& writes)
     } catch (...) {
         return;
     }
-    for (auto w = writes.rbegin(); w != writes.rend(); ++w) {
-        if (w->at > length || w->old.size() > length - w->at)
+    for (std::size_t i = count; i-- > 0;) {
+        const PlannedWrite& w = plan[i];
+        if (w.at > length || w.old.size() > length - w.at)
             continue;
         try {
-            file.Replace(w->at, w->old.data(), w->bytes.data(), w->old.size());
+            file.Replace(w.at, w.old.data(), w.bytes.data(), w.old.size());
         } catch (...) {
         }
     }
@@ -107,19 +109,18 @@ std::vector<PlannedWrite> Plan(CFile& file, const std::vector<FilePatch>& patche
 // fails.
 void Apply(CFile& file, const std::vector<PlannedWrite>& plan, const std::function<void()>& beforeEach)
 {
-    std::vector<PlannedWrite> done;
+    std::size_t done = 0;
     try {
-        for (std::size_t i = 0; i < plan.size(); ++i) {
-            if (i > 0 && TheSeams().between)
+        for (; done < plan.size(); ++done) {
+            if (done > 0 && TheSeams().between)
                 TheSeams().between(file.GetFilePath().c_str());
             beforeEach();
-            file.Replace(plan[i].at, plan[i].bytes.data(), plan[i].old.data(), plan[i].bytes.size());
-            done.push_back(plan[i]);
+            file.Replace(plan[done].at, plan[done].bytes.data(), plan[done].old.data(), plan[done].bytes.size());
         }
     } catch (...) {
         // The one that failed was put back by Replace: the others go back
         // too, so that the file is as it was, not half written.
-        PutBackQuietly(file, done);
+        PutBackQuietly(file, plan, done);
         throw;
     }
 }
@@ -203,7 +204,7 @@ ProtectedWriteResult CProtectedWrite::Write(bool recorded)
                 } catch (...) {
                 }
             }
-            PutBackQuietly(file, writes);
+            PutBackQuietly(file, writes, writes.size());
             Changed(file);
         }
     }

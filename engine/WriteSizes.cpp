@@ -104,12 +104,3 @@ long CFrameSizeWrite::Write(bool recorded, CWrittenFiles* written)
     m_file->Close();
     return result.modifiedError;
 }
-
-long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
-                    std::int32_t height, bool keepModified, CWrittenFiles* written, engine::WriteAhead* journal)
-{
-    CFrameSizeWrite write(path, image, sizes, width, height, keepModified);
-    if (journal)
-        journal->Record(write.Record());
-    return write.Write(journal != nullptr, written);
-}

@@ -48,8 +48,3 @@ private:
     CFileStatus m_measured;
     std::unique_ptr<CProtectedWrite> m_write;  // let go of before the file closes
 };
-
-// Both steps, the record in the journal between them when one is given.
-long WriteFrameSize(const char* path, const CExifImage& image, const ExifSizes& sizes, std::int32_t width,
-                    std::int32_t height, bool keepModified, CWrittenFiles* written = nullptr,
-                    engine::WriteAhead* journal = nullptr);

@@ -310,7 +310,7 @@ TEST(Journal, EachRecordHandedInIsOnTheDiskBeforeItsThen)
                 for (int i = 0; i < kEach; ++i) {
                     const int n = t * kEach + i;
                     const std::string name = dir.path() + "/f" + std::to_string(n) + ".jpg";
-                    journal.RecordThen(SampleRecord(name), [&, n, name](std::exception_ptr failure) {
+                    journal.RecordThen(SampleRecord(name), [&, n, name](std::exception_ptr failure, bool) {
                         // On the disk, or at least in the file, by now.
                         std::ifstream in(path);
                         const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

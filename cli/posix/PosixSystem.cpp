@@ -202,4 +202,3 @@ std::size_t FilesThatMayWaitOpen()
 }
 
 }  // namespace cli
-

@@ -238,4 +238,3 @@ long NameTooLongError() { return ERROR_FILENAME_EXCED_RANGE; }
 std::size_t FilesThatMayWaitOpen() { return SIZE_MAX; }
 
 }  // namespace cli
-
