@@ -165,6 +165,25 @@ FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions
     return Judged(path, origin, RunFileJob(path.c_str(), options, listed), listed != nullptr);
 }
 
+namespace {
+
+// A file handed to the journal, with what its result needs: one allocation,
+// and a then small enough to need none of its own.
+struct WaitingFile {
+    WaitingFile(const std::string& path, Origin origin, const JobOptions& options, const CFileIdentity* listed,
+                const std::function<void(FileResult&&, bool last)>& later)
+        : job(path.c_str(), options, listed), origin(origin), listed(listed != nullptr), later(later)
+    {
+    }
+
+    CFileJob job;
+    Origin origin;
+    bool listed;
+    std::function<void(FileResult&&, bool last)> later;
+};
+
+}  // namespace
+
 bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& options,
                      const CFileIdentity* listed, FileResult& result,
                      const std::function<void(FileResult&&, bool last)>& later)
@@ -173,30 +192,33 @@ bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& o
         result = ResultOfFile(path, origin, options, listed);
         return true;
     }
-    const auto job = std::make_shared<CFileJob>(path.c_str(), options, listed);
-    const bool isListed = listed != nullptr;
-    if (!job->WaitsForRecord()) {
-        result = Judged(path, origin, job->Finish(), isListed);
+    auto waiting = std::make_unique<WaitingFile>(path, origin, options, listed, later);
+    if (!waiting->job.WaitsForRecord()) {
+        result = Judged(path, origin, waiting->job.Finish(), waiting->listed);
         return true;
     }
+    // The then owns the file from here: it runs once the journal has taken
+    // the record, and not at all when RecordThen throws.
+    WaitingFile* file = waiting.get();
     try {
-        options.journal->RecordThen(job->Record(), [job, path, origin, isListed, later](std::exception_ptr failure,
-                                                                                     bool last) {
+        options.journal->RecordThen(file->job.Record(), [file](std::exception_ptr failure, bool last) {
+            const std::unique_ptr<WaitingFile> owned(file);
             FileResult done;
             try {
-                done = Judged(path, origin, job->Finish(failure), isListed);
+                done = Judged(file->job.Path(), file->origin, file->job.Finish(failure), file->listed);
             } catch (...) {
                 done = FileResult();
-                done.path = path;
+                done.path = file->job.Path();
                 done.reason = FailureText(CurrentFailure());
             }
-            later(std::move(done), last);
+            file->later(std::move(done), last);
         });
     } catch (...) {
         // Not handed on (memory): the file is left unwritten.
-        result = Judged(path, origin, job->Finish(std::current_exception()), isListed);
+        result = Judged(path, origin, waiting->job.Finish(std::current_exception()), waiting->listed);
         return true;
     }
+    waiting.release();  // the then has it
     return false;
 }
 

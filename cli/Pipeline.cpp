@@ -80,10 +80,11 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
 // of a flush and handed to the runner together at its last (one hand-over,
 // not one a file).
 struct WrittenLater {
+    Runner* runner = nullptr;  // set before the first item goes in
     std::mutex mutex;
     std::vector<RunItem*> items;
 
-    void Add(RunItem& item, bool last, Runner& runner)
+    void Add(RunItem& item, bool last)
     {
         std::vector<RunItem*> now;
         bool gathered = true;
@@ -98,13 +99,13 @@ struct WrittenLater {
                 now.swap(items);
         }
         if (!gathered)
-            runner.Finish(item, RunStep());
+            runner->Finish(item, RunStep());
         if (!now.empty())
-            runner.FinishAll(now);
+            runner->FinishAll(now);
     }
 };
 
-RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner, WrittenLater& later)
+RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, WrittenLater& later)
 {
     Item& item = static_cast<Item&>(runItem);
     RunStep step;
@@ -114,9 +115,9 @@ RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, Runner& runner, 
         // on to the next meanwhile.
         if (!ResultOfFileNow(item.task.path, item.task.origin, options,
                              item.task.identified ? &item.task.listed : nullptr, item.task.result,
-                             [&item, &runner, &later](FileResult&& result, bool last) {
+                             [&item, &later](FileResult&& result, bool last) {
                                  item.task.result = std::move(result);
-                                 later.Add(item, last, runner);
+                                 later.Add(item, last);
                              })) {
             step.later = true;
             return step;
@@ -175,13 +176,12 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     runnerOptions.threadStart = KeepStopRequestsAway;
     runnerOptions.stopRequest = &StopRequestFlag();
     std::shared_ptr<Runner> runner;
-    Runner* self = nullptr;  // set before the first item goes in
     WrittenLater later;
     try {
-        runner = std::make_shared<Runner>(runnerOptions, [&options, &self, &later](RunItem& item) {
-            return WorkOnItem(item, options, *self, later);
+        runner = std::make_shared<Runner>(runnerOptions, [&options, &later](RunItem& item) {
+            return WorkOnItem(item, options, later);
         });
-        self = runner.get();
+        later.runner = runner.get();
     } catch (...) {
         return RunEnd::OutOfMemory;  // memory, or no thread to be had
     }

@@ -115,6 +115,7 @@ public:
     // must reach the disk before Finish.
     bool WaitsForRecord() const { return m_write && m_options.journal; }
     const engine::JournalRecord& Record() const { return m_record; }
+    const std::string& Path() const { return m_path; }
     // Once only. recordFailure: why the record could not reach the disk;
     // the file is then left unwritten and failed with it.
     FileReport Finish(std::exception_ptr recordFailure = nullptr) noexcept;

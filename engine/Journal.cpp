@@ -3,6 +3,7 @@
 #include "platform/files/UtcTime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,15 +22,21 @@ std::string UtcTime(std::int64_t micros)
     return text;
 }
 
-std::string Hex(const unsigned char* bytes, unsigned n)
+void AppendHex(std::string& out, const unsigned char* bytes, unsigned n)
 {
     static const char digits[] = "0123456789abcdef";
-    std::string out;
     for (unsigned k = 0; k < n; ++k) {
         out += digits[bytes[k] >> 4];
         out += digits[bytes[k] & 0xF];
     }
-    return out;
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number value)
+{
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    out.append(text, end.ptr);
 }
 
 // A cursor over one line: each step either reads what it expects or fails,
@@ -162,18 +169,39 @@ std::string JournalHeaderLine(const JournalHeader& header)
 
 std::string JournalRecordLine(const JournalRecord& record)
 {
-    std::string line = "{\"path\":" + JsonString(record.path) +
-                       ",\"dev\":" + std::to_string(record.measured.identity.volume) +
-                       ",\"ino\":" + std::to_string(record.measured.identity.index) +
-                       ",\"length\":" + std::to_string(record.measured.length) +
-                       ",\"mtime\":" + std::to_string(record.measured.modified) +
-                       ",\"ctime\":" + std::to_string(record.measured.changed) + ",\"values\":[";
+    std::string line;
+    AppendJournalRecordLine(line, record);
+    return line;
+}
+
+// Piece by piece into out, which a caller keeps from line to line: a record
+// costs no allocation once out has grown.
+void AppendJournalRecordLine(std::string& out, const JournalRecord& record)
+{
+    out += "{\"path\":";
+    AppendJsonString(out, record.path);
+    out += ",\"dev\":";
+    AppendNumber(out, record.measured.identity.volume);
+    out += ",\"ino\":";
+    AppendNumber(out, record.measured.identity.index);
+    out += ",\"length\":";
+    AppendNumber(out, record.measured.length);
+    out += ",\"mtime\":";
+    AppendNumber(out, record.measured.modified);
+    out += ",\"ctime\":";
+    AppendNumber(out, record.measured.changed);
+    out += ",\"values\":[";
     for (unsigned k = 0; k < record.count; ++k) {
         const JournalValue& v = record.values[k];
-        line += (k ? ",{\"offset\":" : "{\"offset\":") + std::to_string(v.offset) + ",\"old\":\"" + Hex(v.old, v.n) +
-                "\",\"new\":\"" + Hex(v.written, v.n) + "\"}";
+        out += k ? ",{\"offset\":" : "{\"offset\":";
+        AppendNumber(out, v.offset);
+        out += ",\"old\":\"";
+        AppendHex(out, v.old, v.n);
+        out += "\",\"new\":\"";
+        AppendHex(out, v.written, v.n);
+        out += "\"}";
     }
-    return line + "]}\n";
+    out += "]}\n";
 }
 
 JournalLine ParseJournalLine(const char* text, std::size_t n, JournalRecord& record, std::string* time)

@@ -52,6 +52,7 @@ struct JournalHeader {
 // Each a whole line, ending with a line end.
 std::string JournalHeaderLine(const JournalHeader& header);
 std::string JournalRecordLine(const JournalRecord& record);
+void AppendJournalRecordLine(std::string& out, const JournalRecord& record);
 
 enum class JournalLine { Header, Record, Unreadable };
 // One line, without its line end. Anything but a header or a well-formed

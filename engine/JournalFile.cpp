@@ -52,9 +52,12 @@ void CJournal::Record(const JournalRecord& record)
 
 void CJournal::RecordThen(const JournalRecord& record, Then then)
 {
+    // Each worker's line is made in a buffer it keeps: no allocation a file.
+    thread_local std::string line;
+    line.clear();
+    AppendJournalRecordLine(line, record);
     std::exception_ptr failure;
     {
-        const std::string line = JournalRecordLine(record);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_space.wait(lock, [&] { return m_unfinished < m_mostWaiting || m_error; });
         if (m_error) {

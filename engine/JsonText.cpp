@@ -39,12 +39,6 @@ std::size_t Utf8Length(const std::string& text, std::size_t i)
 
 namespace {
 
-std::string Hex2(unsigned byte)
-{
-    static const char digits[] = "0123456789abcdef";
-    return {digits[(byte >> 4) & 0xF], digits[byte & 0xF]};
-}
-
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -93,12 +87,25 @@ void AppendUtf8(std::uint32_t c, std::string& out)
 
 std::string JsonString(const std::string& bytes)
 {
-    std::string out = "\"";
+    std::string out;
+    AppendJsonString(out, bytes);
+    return out;
+}
+
+void AppendJsonString(std::string& out, const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    const auto escaped = [&](const char* prefix, unsigned char c) {
+        out += prefix;
+        out += digits[c >> 4];
+        out += digits[c & 0xF];
+    };
+    out += '"';
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         const std::size_t n = Utf8Length(bytes, i);
         if (n == 0) {
-            out += "\\udc" + Hex2(c);
+            escaped("\\udc", c);
             ++i;
             continue;
         }
@@ -112,13 +119,13 @@ std::string JsonString(const std::string& bytes)
         case '\f': out += "\\f"; break;
         default:
             if (c < 0x20)
-                out += "\\u00" + Hex2(c);
+                escaped("\\u00", c);
             else
                 out.append(bytes, i, n);
         }
         i += n;
     }
-    return out + "\"";
+    out += '"';
 }
 
 bool ReadJsonString(const char* text, std::size_t n, std::size_t& at, std::string& out)

@@ -14,6 +14,8 @@ std::size_t Utf8Length(const std::string& text, std::size_t i);
 
 // With its quotes.
 std::string JsonString(const std::string& bytes);
+// The same at the end of out.
+void AppendJsonString(std::string& out, const std::string& bytes);
 
 // Reads the JSON string starting at text[at] (its opening quote) and ending
 // before n; on success out holds its bytes and at points past the closing
