@@ -12,8 +12,10 @@
 #include "platform/files/Directory.h"
 #include "engine/JournalFile.h"
 #include "engine/Numbers.h"
+#include "engine/Runner.h"
 #include "platform/files/WrittenFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -148,7 +150,9 @@ int Run(const std::vector<std::string>& args)
     // Nothing is corrected without its record: a journal that cannot be
     // opened stops the run before it starts.
     std::unique_ptr<engine::CJournal> journal;
-    if (!OpenRunJournal(options.journalPath, journal))
+    // The workers hand records in: as many as asked, or as a share may take.
+    const unsigned threads = options.jobs != 0 ? options.jobs : std::max(kDefaultJobs, kShareJobs);
+    if (!OpenRunJournal(options.journalPath, threads, journal))
         return kExitFailed;
 
     std::unique_ptr<PathList> list;

@@ -51,9 +51,10 @@ FileResult ResultOfFile(const std::string& path, Origin origin, const JobOptions
 
 // The same where the options' journal takes records without waiting: a
 // file that is to be written is handed on with its record, and later gets
-// its result, on the journal's thread, once the file is written or failed,
-// with the then's last (WriteAhead::Then) (false). Any other file's result
-// is in result at once (true).
+// its result, on the same thread (within the journal's RunDue or RunAll),
+// once the file is written or failed, with the then's last
+// (WriteAhead::Then) (false). Any other file's result is in result at once
+// (true).
 bool ResultOfFileNow(const std::string& path, Origin origin, const JobOptions& options,
                      const CFileIdentity* listed, FileResult& result,
                      const std::function<void(FileResult&&, bool last)>& later);

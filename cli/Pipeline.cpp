@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,31 +76,23 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
 }
 
 // Files written once their records reached the disk, gathered by the thens
-// of a flush and handed to the runner together at its last (one hand-over,
-// not one a file).
+// a worker runs at once and handed to the runner together at the last of
+// them (one hand-over, not one a file).
 struct WrittenLater {
     Runner* runner = nullptr;  // set before the first item goes in
-    std::mutex mutex;
-    std::vector<RunItem*> items;
 
     void Add(RunItem& item, bool last)
     {
-        std::vector<RunItem*> now;
-        bool gathered = true;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            try {
-                items.push_back(&item);
-            } catch (...) {
-                gathered = false;  // no memory to gather it in: it goes alone
-            }
-            if (last)
-                now.swap(items);
+        thread_local std::vector<RunItem*> items;
+        try {
+            items.push_back(&item);
+        } catch (...) {
+            runner->Finish(item, RunStep());  // no memory to gather it in: it goes alone
         }
-        if (!gathered)
-            runner->Finish(item, RunStep());
-        if (!now.empty())
-            runner->FinishAll(now);
+        if (last && !items.empty()) {
+            runner->FinishAll(items);
+            items.clear();
+        }
     }
 };
 
@@ -110,9 +101,9 @@ RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, WrittenLater& la
     Item& item = static_cast<Item&>(runItem);
     RunStep step;
     try {
-        // A file whose record goes to the journal is written on the
-        // journal's thread once the record is on the disk; this worker goes
-        // on to the next meanwhile.
+        // A file whose record goes to the journal is written once the
+        // record is on the disk, by this worker between its next files; it
+        // goes on to the next meanwhile.
         if (!ResultOfFileNow(item.task.path, item.task.origin, options,
                              item.task.identified ? &item.task.listed : nullptr, item.task.result,
                              [&item, &later](FileResult&& result, bool last) {
@@ -128,6 +119,15 @@ RunStep WorkOnItem(RunItem& runItem, const JobOptions& options, WrittenLater& la
         item.task.result.reason = FailureText(CurrentFailure());
     }
     step.heldOpen = item.task.result.heldOpen;
+    return step;
+}
+
+// Writes this worker's files whose records reached the disk meanwhile.
+RunStep WorkOnItemAndDue(RunItem& runItem, const JobOptions& options, WrittenLater& later)
+{
+    const RunStep step = WorkOnItem(runItem, options, later);
+    if (options.journal)
+        options.journal->RunDue();
     return step;
 }
 
@@ -175,11 +175,14 @@ RunEnd RunPipeline(std::shared_ptr<Sources> sources, unsigned jobs, const JobOpt
     runnerOptions.shareJobs = jobs != 0 ? 0 : kShareJobs;
     runnerOptions.threadStart = KeepStopRequestsAway;
     runnerOptions.stopRequest = &StopRequestFlag();
+    // A worker ends the files it handed to the journal before it waits.
+    if (engine::WriteAhead* journal = options.journal)
+        runnerOptions.beforeWait = [journal] { journal->RunAll(); };
     std::shared_ptr<Runner> runner;
     WrittenLater later;
     try {
         runner = std::make_shared<Runner>(runnerOptions, [&options, &later](RunItem& item) {
-            return WorkOnItem(item, options, later);
+            return WorkOnItemAndDue(item, options, later);
         });
         later.runner = runner.get();
     } catch (...) {

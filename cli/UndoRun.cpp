@@ -122,7 +122,7 @@ std::vector<std::string> NewestFirst(const std::vector<std::string>& names)
 
 }  // namespace
 
-std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path)
+std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path, unsigned threads)
 {
     engine::JournalHeader header;
     header.program = "quorvale-cli";
@@ -131,16 +131,18 @@ std::unique_ptr<engine::CJournal> OpenJournal(const std::string& path)
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count());
     header.host = platform::HostName();
-    // Stop requests go to the main thread, as from the workers.
-    return std::make_unique<engine::CJournal>(path.c_str(), header, KeepStopRequestsAway, FilesThatMayWaitOpen());
+    // Stop requests go to the main thread, as from the workers. The files
+    // waiting open are shared out among the threads.
+    return std::make_unique<engine::CJournal>(path.c_str(), header, KeepStopRequestsAway,
+                                              FilesThatMayWaitOpen() / std::max(1u, threads));
 }
 
-bool OpenRunJournal(const std::string& path, std::unique_ptr<engine::CJournal>& journal)
+bool OpenRunJournal(const std::string& path, unsigned threads, std::unique_ptr<engine::CJournal>& journal)
 {
     if (path.empty())
         return true;
     try {
-        journal = OpenJournal(path);
+        journal = OpenJournal(path, threads);
     } catch (...) {
         Say("quorvale-cli: cannot write the journal " + path + ": " + FailureText(CurrentFailure()) + "\n");
         return false;
@@ -173,7 +175,7 @@ int RunUndo(const Options& options)
 {
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<engine::CJournal> journal;
-    if (!OpenRunJournal(options.journalPath, journal))
+    if (!OpenRunJournal(options.journalPath, 1, journal))  // one file after another
         return kExitFailed;
     CWrittenFiles written;
     UndoOptions undo;

@@ -71,10 +71,13 @@ public:
     virtual void Record(const JournalRecord& record) = 0;
 
     // The same without waiting: then runs once the record is on the disk
-    // (with null) or cannot be (with the failure), on whichever thread
-    // brought it there, and must not throw. last: no other then of the same
-    // flush runs after it (a front end that gathers what its thens did hands
-    // it on there, all at once). Here it waits, on the caller's.
+    // (with null) or cannot be (with the failure), and must not throw. It
+    // runs on the thread that handed the record in, within a later
+    // RecordThen, RunDue or RunAll of that thread: a thread that hands
+    // records in calls RunAll before it waits for anything else, and before
+    // it ends. last: no other then runs in the same call after it (a front
+    // end that gathers what its thens did hands it on there, all at once).
+    // Here it waits, and then runs at once.
     using Then = std::function<void(std::exception_ptr failure, bool last)>;
     virtual void RecordThen(const JournalRecord& record, Then then)
     {
@@ -86,6 +89,11 @@ public:
         }
         then(failure, true);
     }
+    // Runs the calling thread's thens whose records reached the disk (or
+    // cannot), without waiting.
+    virtual void RunDue() {}
+    // Waits for all the calling thread's records and runs their thens.
+    virtual void RunAll() {}
 };
 
 // A journal's lines from the last to the first, holding one line (at most

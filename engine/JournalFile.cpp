@@ -1,10 +1,57 @@
 #include "engine/JournalFile.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+struct CJournal::Waiting {
+    std::uint64_t number;  // the record's place in the journal
+    Then then;
+};
+
+namespace {
+
+// Each thread's waiting records, by journal: one, mostly. A list left empty
+// is taken by the next journal the thread hands records to.
+template <typename Item>
+using ListsOf = std::vector<std::pair<const void*, std::deque<Item>>>;
+
+template <typename Item>
+ListsOf<Item>& ThreadsLists()
+{
+    thread_local ListsOf<Item> lists;
+    return lists;
+}
+
+// Null when the thread has none for journal.
+template <typename Item>
+std::deque<Item>* FindOwn(const void* journal)
+{
+    for (auto& list : ThreadsLists<Item>())
+        if (list.first == journal)
+            return &list.second;
+    return nullptr;
+}
+
+template <typename Item>
+std::deque<Item>& ThreadsOwn(const void* journal)
+{
+    if (std::deque<Item>* own = FindOwn<Item>(journal))
+        return *own;
+    ListsOf<Item>& lists = ThreadsLists<Item>();
+    for (auto& list : lists)
+        if (list.second.empty()) {
+            list.first = journal;
+            return list.second;
+        }
+    lists.emplace_back(journal, std::deque<Item>());
+    return lists.back().second;
+}
+
+}  // namespace
 
 CJournal::CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart,
                    std::size_t mostWaiting)
@@ -23,8 +70,10 @@ CJournal::CJournal(const char* path, const JournalHeader& header, const std::fun
 
 CJournal::~CJournal()
 {
+    RunAll();
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [&] { return m_unfinished == 0; });
         m_closing = true;
     }
     m_work.notify_all();
@@ -34,61 +83,120 @@ CJournal::~CJournal()
 
 void CJournal::Record(const JournalRecord& record)
 {
-    std::mutex mutex;
-    std::condition_variable done;
     bool finished = false;
     std::exception_ptr failure;
     RecordThen(record, [&](std::exception_ptr error, bool) {
-        const std::lock_guard<std::mutex> lock(mutex);
         failure = error;
         finished = true;
-        done.notify_all();  // under the lock: the waiter's frame holds done
     });
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [&] { return finished; });
+    while (!finished)
+        RunMine(true);
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void CJournal::RecordThen(const JournalRecord& record, Then then)
 {
-    // Each worker's line is made in a buffer it keeps: no allocation a file.
+    // Each thread's line is made in a buffer it keeps: no allocation a file.
     thread_local std::string line;
     line.clear();
     AppendJournalRecordLine(line, record);
+    std::deque<Waiting>& mine = ThreadsOwn<Waiting>(this);
     std::exception_ptr failure;
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_space.wait(lock, [&] { return m_unfinished < m_mostWaiting || m_error; });
-        if (m_error) {
-            failure = m_error;
-        } else {
-            m_pending += line;
-            m_waiting.push_back(std::move(then));
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        failure = m_error;
+        if (!failure) {
+            mine.push_back(Waiting{m_next, std::move(then)});
+            try {
+                m_pending += line;
+            } catch (...) {
+                mine.pop_back();  // nothing handed in: the caller keeps the file
+                throw;
+            }
+            ++m_next;
             ++m_unfinished;
-            m_work.notify_one();
-            return;
+            if (m_pending.size() == line.size())
+                m_work.notify_one();  // the journal's thread may be asleep
         }
     }
-    then(failure, true);
+    if (failure) {
+        then(failure, true);
+        return;
+    }
+    if (mine.size() > m_mostWaiting)
+        RunMine(true);
 }
 
-// Writes and flushes what has gathered, then runs its thens; meanwhile the
-// next records gather.
+void CJournal::RunDue() { RunMine(false); }
+
+void CJournal::RunAll()
+{
+    const std::deque<Waiting>* mine = FindOwn<Waiting>(this);
+    while (mine && !mine->empty())
+        RunMine(true);
+}
+
+void CJournal::RunMine(bool wait)
+{
+    std::deque<Waiting>* own = FindOwn<Waiting>(this);
+    if (!own || own->empty())
+        return;
+    std::deque<Waiting>& mine = *own;
+    std::uint64_t onDisk = 0;
+    std::uint64_t failedFrom = 0;
+    std::exception_ptr error;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (wait)
+            m_flushed.wait(lock, [&] {
+                return mine.front().number < m_onDisk || mine.front().number >= m_failedFrom;
+            });
+        onDisk = m_onDisk;
+        failedFrom = m_failedFrom;
+        error = m_error;
+    }
+    // Numbers grow along the list, and a failure fails every record from
+    // the first not on the disk: those due are the list's start.
+    std::size_t n = 0;
+    while (n < mine.size() && (mine[n].number < onDisk || mine[n].number >= failedFrom))
+        ++n;
+    for (std::size_t i = 0; i < n; ++i) {
+        Waiting due = std::move(mine.front());
+        mine.pop_front();
+        try {
+            due.then(due.number < onDisk ? nullptr : error, i + 1 == n);
+        } catch (...) {
+            // A then must not throw; one that does loses nothing here.
+        }
+    }
+    if (n == 0)
+        return;
+    bool none = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_unfinished -= n;
+        none = m_unfinished == 0;
+    }
+    if (none)
+        m_finished.notify_all();
+}
+
+// Writes and flushes what has gathered; meanwhile the next records gather.
 void CJournal::Commit()
 {
     std::string batch;
-    std::deque<Then> thens;
     for (;;) {
         std::exception_ptr error;
+        std::uint64_t end = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_work.wait(lock, [&] { return !m_waiting.empty() || m_closing; });
-            if (m_waiting.empty())
+            m_work.wait(lock, [&] { return !m_pending.empty() || m_closing; });
+            if (m_pending.empty())
                 return;
             batch.clear();
             batch.swap(m_pending);
-            thens.swap(m_waiting);
+            end = m_next;
             error = m_error;
         }
         if (!error) {
@@ -99,25 +207,17 @@ void CJournal::Commit()
                 error = std::current_exception();
             }
         }
-        if (error) {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_error)
-                m_error = error;
-        }
-        const std::size_t n = thens.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            try {
-                thens[i](error, i + 1 == n);
-            } catch (...) {
-                // A then must not throw; one that does loses nothing here.
-            }
-        }
-        thens.clear();
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_unfinished -= n;
+            if (error) {
+                if (!m_error)
+                    m_error = error;
+                m_failedFrom = std::min(m_failedFrom, m_onDisk);
+            } else {
+                m_onDisk = end;
+            }
         }
-        m_space.notify_all();
+        m_flushed.notify_all();
     }
 }
 

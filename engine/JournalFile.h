@@ -2,15 +2,18 @@
 // at its end, then each file's record, on the disk before that file's first
 // value is written. A thread of its own writes and flushes what has gathered
 // while the last flush went on (group commit): the files in flight share
-// one flush, and a file waiting for its record holds no worker.
+// one flush. A file waiting for its record holds no worker: its then runs
+// on the worker that handed it in, between that worker's next files, so
+// that the write is made where the file was opened and measured.
 #pragma once
 
 #include "engine/Journal.h"
 #include "platform/files/AppendFile.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -21,18 +24,19 @@ namespace engine {
 
 class CJournal final : public WriteAhead {
 public:
-    // Records waiting for the disk at most, unless fewer are asked for: a
-    // caller with one more waits. Each stands for a file held open until its
-    // record is on the disk.
-    static constexpr std::size_t kMostWaiting = 128;
+    // Records a thread may have waiting, at most, unless fewer are asked
+    // for: one more runs that thread's thens first. Each stands for a file
+    // held open until its record is on the disk.
+    static constexpr std::size_t kMostWaiting = 16;
 
     // Opens path and appends the header; a journal left by a run cut in the
     // middle of a line gets a line end first. Throws CFileException, or
     // std::system_error when no thread can be had. threadStart runs first
-    // on the journal's thread.
+    // on the journal's thread. mostWaiting: for each thread.
     CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart = {},
              std::size_t mostWaiting = kMostWaiting);
-    // Waits for every record handed in and its then.
+    // Runs the calling thread's thens, and waits for every other's (each
+    // thread that handed records in runs RunAll before).
     ~CJournal() override;
     CJournal(const CJournal&) = delete;
     CJournal& operator=(const CJournal&) = delete;
@@ -41,10 +45,10 @@ public:
     // flush, this call and every later one throw that failure: no file is
     // written without its record.
     void Record(const JournalRecord& record) override;
-    // then runs on the journal's thread once the record is on the disk, or
-    // at once on the caller's after a failure. Waits while kMostWaiting
-    // records wait.
+    // After a failure, then runs at once with it.
     void RecordThen(const JournalRecord& record, Then then) override;
+    void RunDue() override;
+    void RunAll() override;
 
     bool Failed() const
     {
@@ -56,19 +60,26 @@ public:
     const std::string& GetFilePath() const { return m_file.GetFilePath(); }
 
 private:
+    struct Waiting;
     void Commit();
+    // Runs the calling thread's thens that are due; wait: until at least
+    // the first of them is.
+    void RunMine(bool wait);
 
     CAppendFile m_file;
     mutable std::mutex m_mutex;
-    std::condition_variable m_work;   // the journal's thread waits for records
-    std::condition_variable m_space;  // callers wait for room
-    std::string m_pending;            // records not yet written
-    std::deque<Then> m_waiting;       // their thens, in order
-    std::size_t m_unfinished = 0;     // records handed in whose then has not run
+    std::condition_variable m_work;     // the journal's thread waits for records
+    std::condition_variable m_flushed;  // threads wait for their records
+    std::string m_pending;              // records not yet written
+    std::uint64_t m_next = 0;           // the number the next record gets
+    std::uint64_t m_onDisk = 0;         // records numbered below are on the disk
+    std::uint64_t m_failedFrom = UINT64_MAX;  // records from this one on cannot be
+    std::size_t m_unfinished = 0;       // records handed in whose then has not run
+    std::condition_variable m_finished;  // the destructor waits for the thens
     std::size_t m_mostWaiting;
     bool m_closing = false;
-    std::exception_ptr m_error;       // the first failure
-    std::thread m_thread;             // last: started once all above is made
+    std::exception_ptr m_error;         // the first failure
+    std::thread m_thread;               // last: started once all above is made
 };
 
 }  // namespace engine

@@ -393,9 +393,20 @@ void Runner::WaitBetweenFiles()
 // its key did not tell (its status could not be had): tried again once no
 // other job is inside a file, it is another program's only if it fails again.
 // Called and returning with the lock held.
+void Runner::BeforeWait(std::unique_lock<std::mutex>& lock)
+{
+    if (!m_options.beforeWait)
+        return;
+    lock.unlock();
+    m_options.beforeWait();
+    lock.lock();
+}
+
 RunStep Runner::RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first)
 {
     Shared& s = *m_s;
+    // Files this worker handed on count as under way: ended first.
+    BeforeWait(lock);
     ++s.waiting;
     s.gate = true;
     s.turn.wait(lock, [&] { return s.stop || (s.active == 0 && !s.alone); });
@@ -492,10 +503,17 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
     for (;;) {
         // Counted idle only while asleep with nothing it may start: all of
         // them idle is a run that can go no further until told.
+        bool before = true;
         while (!s.WorkOver() && !s.AnyEligible()) {
+            if (before) {
+                BeforeWait(lock);
+                before = false;
+                continue;  // what it ended may have let a file go
+            }
             m_idleWorkers.fetch_add(1, std::memory_order_relaxed);
             s.work.wait(lock);
             m_idleWorkers.fetch_sub(1, std::memory_order_relaxed);
+            before = true;
         }
         if (!s.AnyEligible())
             return;
@@ -532,6 +550,8 @@ void Runner::WorkOn(std::vector<std::shared_ptr<RunSlot>>& mine)
             // Before each file, whatever this worker's batch: a stop, a hold
             // or a last file recorded meanwhile by any worker, and a job
             // running alone.
+            if (s.gate && !s.stop)
+                BeforeWait(lock);
             s.turn.wait(lock, [&] { return !s.gate || s.stop; });
             if (!s.MayStart(*slot.item))
                 break;
@@ -598,4 +618,6 @@ void Runner::Work()
         if (m_options.wake)
             m_options.wake();
     }
+    if (m_options.beforeWait)
+        m_options.beforeWait();
 }

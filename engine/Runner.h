@@ -82,6 +82,9 @@ struct RunnerOptions {
     std::size_t batch = 16;
     // Runs on each worker before its first file.
     std::function<void()> threadStart;
+    // Runs on a worker before it waits for anything, and before it ends:
+    // files it handed on that only it ends (RunStep::later) are ended there.
+    std::function<void()> beforeWait;
     // A front end's request to stop where Stop cannot be called (a signal
     // handler may only store to a lock-free atomic): nonzero stops the run.
     // The runner reads it before each file and in WaitReady; Stopped() is
@@ -153,6 +156,7 @@ private:
     void Work();
     void WorkOn(std::vector<std::shared_ptr<struct RunSlot>>& mine);
     RunStep RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first);
+    void BeforeWait(std::unique_lock<std::mutex>& lock);
     bool End(RunSlot& slot, const RunStep& step);
     void SizeFor(const std::string& firstPath);
     void StopLocked();

@@ -307,19 +307,25 @@ TEST(Journal, EachRecordHandedInIsOnTheDiskBeforeItsThen)
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
+                const std::thread::id self = std::this_thread::get_id();
                 for (int i = 0; i < kEach; ++i) {
                     const int n = t * kEach + i;
                     const std::string name = dir.path() + "/f" + std::to_string(n) + ".jpg";
-                    journal.RecordThen(SampleRecord(name), [&, n, name](std::exception_ptr failure, bool) {
-                        // On the disk, or at least in the file, by now.
+                    journal.RecordThen(SampleRecord(name), [&, n, name, self](std::exception_ptr failure, bool) {
+                        // On the disk, or at least in the file, by now, and
+                        // run by the thread that handed it in.
                         std::ifstream in(path);
                         const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                         const std::lock_guard<std::mutex> lock(mutex);
                         ++thens[static_cast<std::size_t>(n)];
-                        if (failure || all.find("/f" + std::to_string(n) + ".jpg\"") == std::string::npos)
+                        if (failure || all.find("/f" + std::to_string(n) + ".jpg\"") == std::string::npos
+                            || std::this_thread::get_id() != self)
                             broken.push_back(name);
                     });
+                    if (i % 7 == 0)
+                        journal.RunDue();
                 }
+                journal.RunAll();
             });
         for (std::thread& thread : threads)
             thread.join();
