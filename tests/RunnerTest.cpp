@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -348,6 +350,84 @@ TEST(Runner, FileKeyIsTheFileNotItsName)
 // ends when Finish is called, from another thread, before or after the job
 // has returned, and its result still comes in its place. A stop drops none
 // of them, and Join waits for them all.
+// Files a worker hands on that only it ends (as a journal's workers write
+// their own files): it ends them before it waits for anything, for a file,
+// for the same file under another name, or to run a file alone, so a run
+// never stalls on them, and each ends on the thread that started it.
+TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
+{
+    for (const bool stop : {false, true}) {
+        constexpr int kItems = 150;
+        std::mutex mutex;
+        std::vector<int> ran;
+        std::vector<int> wrongThread;
+        std::atomic<bool> firstHeld{false};
+        Runner* self = nullptr;
+        thread_local std::vector<std::pair<Numbered*, std::thread::id>> mine;
+        RunnerOptions options;
+        options.jobs = 3;
+        options.batch = 4;
+        options.beforeWait = [&] {
+            if (mine.empty())
+                return;  // (workers wait before self is set)
+            std::vector<RunItem*> all;
+            for (const auto& handed : mine) {
+                if (handed.second != std::this_thread::get_id()) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    wrongThread.push_back(handed.first->n);
+                }
+                all.push_back(handed.first);
+            }
+            mine.clear();
+            self->FinishAll(all);
+        };
+        Runner runner(options, [&](RunItem& item) {
+            Numbered& numbered = static_cast<Numbered&>(item);
+            RunStep step;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (std::find(ran.begin(), ran.end(), numbered.n) == ran.end())
+                    ran.push_back(numbered.n);
+            }
+            // One file found locked once: run again alone, which waits for
+            // every file under way, those handed on among them (or, after a
+            // stop, not again).
+            if (numbered.n == 40 && !firstHeld.exchange(true)) {
+                step.heldOpen = true;
+                return step;
+            }
+            if (numbered.n % 4 == 0)
+                return step;  // ends here
+            mine.emplace_back(&numbered, std::this_thread::get_id());
+            step.later = true;
+            return step;
+        });
+        self = &runner;
+        std::vector<RunItemPtr> batch;
+        for (int n = 0; n < kItems; ++n) {
+            auto item = std::make_unique<Numbered>();
+            item->n = n;
+            item->path = "f" + std::to_string(n);
+            item->key = n % 10 == 5 ? "same file" : "";  // one file under many names
+            batch.push_back(std::move(item));
+        }
+        ASSERT_TRUE(runner.Add(batch, true));
+        runner.Close();
+        const std::vector<int> taken = TakeAll(runner, [&](const Numbered& item) {
+            if (stop && item.n == 20)
+                runner.Stop();
+        });
+        runner.Join();
+        std::vector<int> sorted = ran;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(taken, sorted) << stop;
+        EXPECT_EQ(wrongThread, std::vector<int>()) << stop;
+        if (!stop) {
+            EXPECT_EQ(taken.size(), static_cast<std::size_t>(kItems));
+        }
+    }
+}
+
 TEST(Runner, FilesHandedOnEndWhenFinishedInTheirPlace)
 {
     for (const bool stop : {false, true}) {
