@@ -27,13 +27,15 @@ struct Numbered : RunItem {
     int n = 0;
 };
 
-void AddAll(Runner& runner, int count)
+void AddAll(Runner& runner, int count, const std::function<std::string(int)>& keyOf = {})
 {
     std::vector<RunItemPtr> batch;
     for (int n = 0; n < count; ++n) {
         auto item = std::make_unique<Numbered>();
         item->n = n;
         item->path = "f" + std::to_string(n);
+        if (keyOf)
+            item->key = keyOf(n);
         batch.push_back(std::move(item));
     }
     ASSERT_TRUE(runner.Add(batch, true));
@@ -403,15 +405,8 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
             return step;
         });
         self = &runner;
-        std::vector<RunItemPtr> batch;
-        for (int n = 0; n < kItems; ++n) {
-            auto item = std::make_unique<Numbered>();
-            item->n = n;
-            item->path = "f" + std::to_string(n);
-            item->key = n % 10 == 5 ? "same file" : "";  // one file under many names
-            batch.push_back(std::move(item));
-        }
-        ASSERT_TRUE(runner.Add(batch, true));
+        // One file under many names.
+        AddAll(runner, kItems, [](int n) { return n % 10 == 5 ? "same file" : ""; });
         runner.Close();
         const std::vector<int> taken = TakeAll(runner, [&](const Numbered& item) {
             if (stop && item.n == 20)
