@@ -56,7 +56,7 @@ private:
 
 struct Expected {
     Outcome outcome;
-    std::string reason;           // the no-frame reason
+    const char* reason = "";  // the no-frame reason
     int cause = CFileException::none;  // for Failed
     long osError = -1;            // for Failed: -1 for any
 };
