@@ -348,10 +348,13 @@ TEST(Runner, FileKeyIsTheFileNotItsName)
     EXPECT_EQ(FileKey(dir.path() + "/dup/missing.jpg"), "");
 }
 
-// A job may hand its file on (to wait for its record) and go on: the file
-// ends when Finish is called, from another thread, before or after the job
-// has returned, and its result still comes in its place. A stop drops none
-// of them, and Join waits for them all.
+namespace {
+
+// Each worker's files handed on, with the thread that handed each.
+thread_local std::vector<std::pair<Numbered*, std::thread::id>> tHandedOn;
+
+}  // namespace
+
 // Files a worker hands on that only it ends (as a journal's workers write
 // their own files): it ends them before it waits for anything, for a file,
 // for the same file under another name, or to run a file alone, so a run
@@ -365,22 +368,21 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
         std::vector<int> wrongThread;
         std::atomic<bool> firstHeld{false};
         Runner* self = nullptr;
-        thread_local std::vector<std::pair<Numbered*, std::thread::id>> mine;
         RunnerOptions options;
         options.jobs = 3;
         options.batch = 4;
         options.beforeWait = [&] {
-            if (mine.empty())
+            if (tHandedOn.empty())
                 return;  // (workers wait before self is set)
             std::vector<RunItem*> all;
-            for (const auto& handed : mine) {
+            for (const auto& handed : tHandedOn) {
                 if (handed.second != std::this_thread::get_id()) {
                     const std::lock_guard<std::mutex> lock(mutex);
                     wrongThread.push_back(handed.first->n);
                 }
                 all.push_back(handed.first);
             }
-            mine.clear();
+            tHandedOn.clear();
             self->FinishAll(all);
         };
         Runner runner(options, [&](RunItem& item) {
@@ -400,7 +402,7 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
             }
             if (numbered.n % 4 == 0)
                 return step;  // ends here
-            mine.emplace_back(&numbered, std::this_thread::get_id());
+            tHandedOn.emplace_back(&numbered, std::this_thread::get_id());
             step.later = true;
             return step;
         });
@@ -423,6 +425,10 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
     }
 }
 
+// A job may hand its file on (to wait for its record) and go on: the file
+// ends when Finish is called, from another thread, before or after the job
+// has returned, and its result still comes in its place. A stop drops none
+// of them, and Join waits for them all.
 TEST(Runner, FilesHandedOnEndWhenFinishedInTheirPlace)
 {
     for (const bool stop : {false, true}) {
