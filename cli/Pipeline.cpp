@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,19 +81,27 @@ void Read(const std::shared_ptr<Runner>& runner, const std::shared_ptr<ReaderSta
 // them (one hand-over, not one a file).
 struct WrittenLater {
     Runner* runner = nullptr;  // set before the first item goes in
+    std::mutex mutex;
+    std::vector<RunItem*> items;
 
     void Add(RunItem& item, bool last)
     {
-        thread_local std::vector<RunItem*> items;
-        try {
-            items.push_back(&item);
-        } catch (...) {
-            runner->Finish(item, RunStep());  // no memory to gather it in: it goes alone
+        std::vector<RunItem*> now;
+        bool gathered = true;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            try {
+                items.push_back(&item);
+            } catch (...) {
+                gathered = false;  // no memory to gather it in: it goes alone
+            }
+            if (last)
+                now.swap(items);
         }
-        if (last && !items.empty()) {
-            runner->FinishAll(items);
-            items.clear();
-        }
+        if (!gathered)
+            runner->Finish(item, RunStep());
+        if (!now.empty())
+            runner->FinishAll(now);
     }
 };
 

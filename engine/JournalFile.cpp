@@ -12,46 +12,6 @@ struct CJournal::Waiting {
     Then then;
 };
 
-namespace {
-
-// Each thread's waiting records, by journal: one, mostly. A list left empty
-// is taken by the next journal the thread hands records to.
-template <typename Item>
-using ListsOf = std::vector<std::pair<const void*, std::deque<Item>>>;
-
-template <typename Item>
-ListsOf<Item>& ThreadsLists()
-{
-    thread_local ListsOf<Item> lists;
-    return lists;
-}
-
-// Null when the thread has none for journal.
-template <typename Item>
-std::deque<Item>* FindOwn(const void* journal)
-{
-    for (auto& list : ThreadsLists<Item>())
-        if (list.first == journal)
-            return &list.second;
-    return nullptr;
-}
-
-template <typename Item>
-std::deque<Item>& ThreadsOwn(const void* journal)
-{
-    if (std::deque<Item>* own = FindOwn<Item>(journal))
-        return *own;
-    ListsOf<Item>& lists = ThreadsLists<Item>();
-    for (auto& list : lists)
-        if (list.second.empty()) {
-            list.first = journal;
-            return list.second;
-        }
-    lists.emplace_back(journal, std::deque<Item>());
-    return lists.back().second;
-}
-
-}  // namespace
 
 CJournal::CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart,
                    std::size_t mostWaiting)
@@ -95,18 +55,33 @@ void CJournal::Record(const JournalRecord& record)
         std::rethrow_exception(failure);
 }
 
+// The calling thread's list, made on its first record; with m_mutex held.
+// Only that thread reads or changes the list itself.
+std::deque<CJournal::Waiting>* CJournal::MineLocked(bool make)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto& list : m_lists)
+        if (list.first == self)
+            return list.second.get();
+    if (!make)
+        return nullptr;
+    m_lists.emplace_back(self, std::make_unique<std::deque<Waiting>>());
+    return m_lists.back().second.get();
+}
+
 void CJournal::RecordThen(const JournalRecord& record, Then then)
 {
-    // Each thread's line is made in a buffer it keeps: no allocation a file.
-    thread_local std::string line;
-    line.clear();
+    std::string line;
+    line.reserve(512);  // a record of a typical path fits
     AppendJournalRecordLine(line, record);
-    std::deque<Waiting>& mine = ThreadsOwn<Waiting>(this);
+    std::deque<Waiting>* own = nullptr;
     std::exception_ptr failure;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         failure = m_error;
         if (!failure) {
+            own = MineLocked(true);
+            std::deque<Waiting>& mine = *own;
             mine.push_back(Waiting{m_next, std::move(then)});
             try {
                 m_pending += line;
@@ -124,7 +99,7 @@ void CJournal::RecordThen(const JournalRecord& record, Then then)
         then(failure, true);
         return;
     }
-    if (mine.size() > m_mostWaiting)
+    if (own->size() > m_mostWaiting)
         RunMine(true);
 }
 
@@ -132,14 +107,22 @@ void CJournal::RunDue() { RunMine(false); }
 
 void CJournal::RunAll()
 {
-    const std::deque<Waiting>* mine = FindOwn<Waiting>(this);
+    const std::deque<Waiting>* mine = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        mine = MineLocked(false);
+    }
     while (mine && !mine->empty())
         RunMine(true);
 }
 
 void CJournal::RunMine(bool wait)
 {
-    std::deque<Waiting>* own = FindOwn<Waiting>(this);
+    std::deque<Waiting>* own = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        own = MineLocked(false);
+    }
     if (!own || own->empty())
         return;
     std::deque<Waiting>& mine = *own;

@@ -14,11 +14,15 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -61,6 +65,7 @@ public:
 
 private:
     struct Waiting;
+    std::deque<Waiting>* MineLocked(bool make);
     void Commit();
     // Runs the calling thread's thens that are due; wait: until at least
     // the first of them is.
@@ -79,6 +84,8 @@ private:
     std::size_t m_mostWaiting;
     bool m_closing = false;
     std::exception_ptr m_error;         // the first failure
+    // Each thread's waiting records, in order.
+    std::vector<std::pair<std::thread::id, std::unique_ptr<std::deque<Waiting>>>> m_lists;
     std::thread m_thread;               // last: started once all above is made
 };
 

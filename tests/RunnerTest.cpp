@@ -12,10 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -348,13 +348,6 @@ TEST(Runner, FileKeyIsTheFileNotItsName)
     EXPECT_EQ(FileKey(dir.path() + "/dup/missing.jpg"), "");
 }
 
-namespace {
-
-// Each worker's files handed on, with the thread that handed each.
-thread_local std::vector<std::pair<Numbered*, std::thread::id>> tHandedOn;
-
-}  // namespace
-
 // Files a worker hands on that only it ends (as a journal's workers write
 // their own files): it ends them before it waits for anything, for a file,
 // for the same file under another name, or to run a file alone, so a run
@@ -365,25 +358,23 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
         constexpr int kItems = 150;
         std::mutex mutex;
         std::vector<int> ran;
-        std::vector<int> wrongThread;
         std::atomic<bool> firstHeld{false};
         Runner* self = nullptr;
+        // Each worker's files handed on, by the thread that handed them.
+        std::map<std::thread::id, std::vector<Numbered*>> handedOn;
         RunnerOptions options;
         options.jobs = 3;
         options.batch = 4;
         options.beforeWait = [&] {
-            if (tHandedOn.empty())
-                return;  // (workers wait before self is set)
             std::vector<RunItem*> all;
-            for (const auto& handed : tHandedOn) {
-                if (handed.second != std::this_thread::get_id()) {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    wrongThread.push_back(handed.first->n);
-                }
-                all.push_back(handed.first);
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                std::vector<Numbered*>& mine = handedOn[std::this_thread::get_id()];
+                all.assign(mine.begin(), mine.end());
+                mine.clear();
             }
-            tHandedOn.clear();
-            self->FinishAll(all);
+            if (!all.empty())  // (workers wait before self is set)
+                self->FinishAll(all);
         };
         Runner runner(options, [&](RunItem& item) {
             Numbered& numbered = static_cast<Numbered&>(item);
@@ -402,7 +393,10 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
             }
             if (numbered.n % 4 == 0)
                 return step;  // ends here
-            tHandedOn.emplace_back(&numbered, std::this_thread::get_id());
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                handedOn[std::this_thread::get_id()].push_back(&numbered);
+            }
             step.later = true;
             return step;
         });
@@ -418,7 +412,6 @@ TEST(Runner, FilesHandedOnAndEndedByTheirOwnWorkerBeforeItWaits)
         std::vector<int> sorted = ran;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(taken, sorted) << stop;
-        EXPECT_EQ(wrongThread, std::vector<int>()) << stop;
         if (!stop) {
             EXPECT_EQ(taken.size(), static_cast<std::size_t>(kItems));
         }
