@@ -174,8 +174,8 @@ std::string JournalRecordLine(const JournalRecord& record)
     return line;
 }
 
-// Piece by piece into out, which a caller keeps from line to line: a record
-// costs no allocation once out has grown.
+// Piece by piece into out: no string made on the way, and none at all when
+// out has room.
 void AppendJournalRecordLine(std::string& out, const JournalRecord& record)
 {
     out += "{\"path\":";

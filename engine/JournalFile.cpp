@@ -12,7 +12,6 @@ struct CJournal::Waiting {
     Then then;
 };
 
-
 CJournal::CJournal(const char* path, const JournalHeader& header, const std::function<void()>& threadStart,
                    std::size_t mostWaiting)
     : m_file(path), m_mostWaiting(std::max<std::size_t>(1, std::min(mostWaiting, kMostWaiting)))
@@ -119,18 +118,15 @@ void CJournal::RunAll()
 void CJournal::RunMine(bool wait)
 {
     std::deque<Waiting>* own = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        own = MineLocked(false);
-    }
-    if (!own || own->empty())
-        return;
-    std::deque<Waiting>& mine = *own;
     std::uint64_t onDisk = 0;
     std::uint64_t failedFrom = 0;
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        own = MineLocked(false);
+        if (!own || own->empty())
+            return;
+        const std::deque<Waiting>& mine = *own;
         if (wait)
             m_flushed.wait(lock, [&] {
                 return mine.front().number < m_onDisk || mine.front().number >= m_failedFrom;
@@ -139,6 +135,7 @@ void CJournal::RunMine(bool wait)
         failedFrom = m_failedFrom;
         error = m_error;
     }
+    std::deque<Waiting>& mine = *own;
     // Numbers grow along the list, and a failure fails every record from
     // the first not on the disk: those due are the list's start.
     std::size_t n = 0;

@@ -10,7 +10,6 @@
 #include "engine/Journal.h"
 #include "platform/files/AppendFile.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

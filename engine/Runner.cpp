@@ -389,10 +389,8 @@ void Runner::WaitBetweenFiles()
     s.turn.wait(lock, [&] { return s.active == 0 && !s.alone; });
 }
 
-// The lock may be another job's, on the same file under another name that
-// its key did not tell (its status could not be had): tried again once no
-// other job is inside a file, it is another program's only if it fails again.
-// Called and returning with the lock held.
+// The front end's beforeWait, without the lock; called and returning with
+// it held.
 void Runner::BeforeWait(std::unique_lock<std::mutex>& lock)
 {
     if (!m_options.beforeWait)
@@ -402,6 +400,10 @@ void Runner::BeforeWait(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
+// The lock may be another job's, on the same file under another name that
+// its key did not tell (its status could not be had): tried again once no
+// other job is inside a file, it is another program's only if it fails again.
+// Called and returning with the lock held.
 RunStep Runner::RunAlone(std::unique_lock<std::mutex>& lock, RunItem& item, RunStep first)
 {
     Shared& s = *m_s;
